@@ -1,0 +1,22 @@
+#ifndef BTNDIM_PLATFORM_CONSOLE_H_
+#define BTNDIM_PLATFORM_CONSOLE_H_
+
+#include <string_view>
+
+namespace btndim {
+
+// Writes `text` unchanged to the console device: the terminal the program runs in, never standard
+// output, so redirecting standard output captures none of it. Without a console, or when the
+// console stops taking text, the text is lost and the caller carries on.
+void ConsoleWrite(std::string_view text);
+
+// Formats like printf and writes the result with ConsoleWrite. File names must only ever be
+// arguments, never part of `format`.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void ConsolePrint(const char* format, ...);
+
+}  // namespace btndim
+
+#endif  // BTNDIM_PLATFORM_CONSOLE_H_

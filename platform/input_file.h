@@ -1,0 +1,41 @@
+#ifndef BTNDIM_PLATFORM_INPUT_FILE_H_
+#define BTNDIM_PLATFORM_INPUT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace btndim {
+
+// A regular file open for binary reading. Move-only; the destructor closes it.
+class InputFile {
+ public:
+  // Opens `path` for reading. Succeeds only for a regular file (a symbolic link to one counts).
+  // Never blocks: a FIFO or a device under that name is refused without being read.
+  [[nodiscard]] static std::optional<InputFile> Open(const std::string& path);
+
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // The file's size in bytes when it was opened.
+  [[nodiscard]] std::uint64_t size() const { return size_; }
+
+  // Reads up to `count` bytes from the current position into `buffer`; fewer only at the end of
+  // the file. Returns the number read, or nothing on a read error.
+  [[nodiscard]] std::optional<std::size_t> Read(void* buffer, std::size_t count);
+
+ private:
+  InputFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
+  void Close() noexcept;
+
+  std::intptr_t handle_;  // the operating system's handle: a file descriptor on POSIX
+  std::uint64_t size_;
+};
+
+}  // namespace btndim
+
+#endif  // BTNDIM_PLATFORM_INPUT_FILE_H_

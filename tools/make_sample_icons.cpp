@@ -1,0 +1,56 @@
+// make_sample_icons DIR: fills DIR, created afresh, with a small folder of button icons that shows
+// every common outcome of a btndim run.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "tools/sample_icon.h"
+#include "tools/tga_bytes.h"
+
+namespace {
+
+struct Sample {
+  const char* name;
+  std::uint16_t width;
+  std::uint16_t height;
+  bool transparent_corners;
+};
+
+constexpr Sample kSamples[] = {
+    {"attack.tga", 64, 64, true},      {"defend.tga", 64, 64, false},
+    {"heal.tga", 32, 32, true},        {"SHIELD.TGA", 64, 64, true},
+    {"banner_large.tga", 128, 128, false},  // too big
+    {"DISready.tga", 64, 64, true},    // already a disabled copy
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sample_icons DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code error;
+  std::filesystem::remove_all(dir, error);
+  if (error || !std::filesystem::create_directories(dir, error)) {
+    std::fprintf(stderr, "make_sample_icons: cannot create %s: %s\n", dir.c_str(),
+                 error.message().c_str());
+    return 1;
+  }
+  unsigned seed = 0;
+  for (const Sample& sample : kSamples) {
+    const auto bytes = btndim::tools::TgaFile(
+        sample.width, sample.height,
+        btndim::tools::SampleIconPixels(sample.width, sample.height, seed++,
+                                        sample.transparent_corners));
+    if (!btndim::tools::WriteBytes((dir / sample.name).string(), bytes)) {
+      std::fprintf(stderr, "make_sample_icons: cannot write %s\n", (dir / sample.name).c_str());
+      return 1;
+    }
+  }
+  std::printf("make_sample_icons: %zu icons in %s\n", std::size(kSamples), dir.c_str());
+  return 0;
+}
