@@ -1,0 +1,475 @@
+// The built btndim, run in fresh folders under a pseudo-terminal that is its controlling
+// terminal: its exact text, its exit status, the files it leaves and the terminal's settings.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/banner_config.h"
+#include "image/disabled_channel.h"
+#include "tests/support/btndim_process.h"
+#include "tests/support/temp_dir.h"
+#include "tools/sample_icon.h"
+#include "tools/tga_bytes.h"
+
+namespace btndim {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Files = std::vector<std::pair<std::string, Bytes>>;
+using testing::LaunchOptions;
+using testing::ReadBytes;
+using testing::Snapshot;
+using testing::TempDir;
+using testing::TerminalSession;
+using testing::WriteFile;
+
+const std::string kBanner =
+    std::string("This executive was coded by BREMIX and is used to disable Warcraft3 32 bit\n"
+                "tga buttons. This reads all *.tga files in current directory and if file\n"
+                "dimension is less or equal to 64x64 then it creates a disabled copy\n"
+                "of button and saves with filename DIS+FileName. Note that it won't\n"
+                "act on files which name has 'DIS' prefix also it won't overwrite files,\n"
+                "so if you already have file with name DIS+FileName it won't do nothing.\n"
+                "\tThis file was loaded from ") +
+    kBannerHost + "\n\tFeedback to " + kBannerFeedback + "\n";
+const std::string kNoFiles = "No *.tga files in current directory!\n";
+const std::string kHeading = "\nListing of .tga files\n\n";
+
+const std::string kAlreadyDisabled = " Button is already disabled! Prefix 'DIS' found.";
+const std::string kTooBig = " File dimensions are too big!";
+const std::string kTruncated = " File is truncated!";
+const std::string kCopyExists = " Disabled button already exists!";
+const std::string kSucceeded = " Successfully Disabled!";
+
+std::string CannotOpen(const std::string& name) { return "Could not open the file: " + name + "."; }
+std::string CannotCreate(const std::string& name) {
+  return "Could not create output file: " + name + ".";
+}
+std::string CannotWrite(const std::string& name) {
+  return "Could not write output file: " + name + ".";
+}
+
+// One listing line without its "\n": the name in a 30-column field, then the outcome.
+std::string Line(std::string shown_name, const std::string& outcome) {
+  if (shown_name.size() < 30) shown_name.resize(30, ' ');
+  return shown_name + outcome;
+}
+
+Bytes Icon(std::uint16_t width, std::uint16_t height, unsigned seed = 0) {
+  return tools::TgaFile(width, height, tools::SampleIconPixels(width, height, seed, true));
+}
+
+// What the copy of `icon` must hold: its 18 header bytes with the pixel depth mapped, then its
+// pixels with blue, green and red mapped.
+Bytes DisabledCopyOf(const Bytes& icon) {
+  const std::size_t pixel_count = static_cast<std::size_t>(icon[12] | icon[13] << 8) *
+                                  static_cast<std::size_t>(icon[14] | icon[15] << 8);
+  Bytes copy(icon.begin(), icon.begin() + static_cast<long>(18 + 4 * pixel_count));
+  auto map = [](std::uint8_t& byte) { byte = static_cast<std::uint8_t>(DisabledChannel(byte)); };
+  if (pixel_count > 0) map(copy[16]);
+  for (std::size_t i = 18; i < copy.size(); i += 4) {
+    map(copy[i]);
+    map(copy[i + 1]);
+    map(copy[i + 2]);
+  }
+  return copy;
+}
+
+::testing::AssertionResult ExitedWithZero(const std::optional<int>& status) {
+  if (!status) return ::testing::AssertionFailure() << "btndim did not end in time";
+  if (!WIFEXITED(*status)) return ::testing::AssertionFailure() << "wait status " << *status;
+  if (WEXITSTATUS(*status) != 0) {
+    return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct RunResult {
+  std::optional<int> status;
+  std::string output;
+  termios settings{};
+};
+
+// Runs btndim in `dir`, presses `keys` once it waits for a key, and collects the result.
+RunResult RunAndPress(const std::filesystem::path& dir, const LaunchOptions& options = {},
+                const std::string& keys = "x") {
+  TerminalSession session(dir, options);
+  RunResult run;
+  if (session.WaitUntilKeyWait()) {
+    session.Type(keys);
+    run.status = session.WaitForExit();
+  }
+  run.output = session.output();
+  run.settings = session.Settings();
+  return run;
+}
+
+// The listing lines that follow the banner and the heading, in the order written.
+std::vector<std::string> ListingLines(const std::string& output) {
+  const std::string opening = kBanner + kHeading;
+  EXPECT_EQ(output.substr(0, opening.size()), opening);
+  std::vector<std::string> lines;
+  std::size_t start = std::min(opening.size(), output.size());
+  for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(output.substr(start, end - start));
+  }
+  EXPECT_EQ(start, output.size()) << "unfinished last line";
+  return lines;
+}
+
+// Checks the listing against `expected`, in any order, since entries come in the file system's
+// order. A copy made during the run may be found by the same search; `made` names those copies,
+// and each may show up once with the prefix line.
+void ExpectListing(const std::string& output, std::vector<std::string> expected,
+                   const std::vector<std::string>& made = {}) {
+  std::vector<std::string> lines = ListingLines(output);
+  for (const std::string& copy : made) {
+    const auto found = std::find(lines.begin(), lines.end(), Line(copy, kAlreadyDisabled));
+    if (found != lines.end()) lines.erase(found);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected);
+}
+
+// The files of `after` that are not in `before`; fails the test if any file of `before`
+// changed or went.
+Files NewFiles(const Files& before, const Files& after) {
+  Files added;
+  for (const auto& file : after) {
+    const auto old = std::find_if(before.begin(), before.end(),
+                                  [&](const auto& f) { return f.first == file.first; });
+    if (old == before.end()) {
+      added.push_back(file);
+    } else {
+      EXPECT_EQ(old->second, file.second) << "input changed: " << file.first;
+    }
+  }
+  for (const auto& file : before) {
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                            [&](const auto& f) { return f.first == file.first; }))
+        << "input removed: " << file.first;
+  }
+  return added;
+}
+
+// The settings of a new pseudo-terminal, which btndim's terminal had before it ran.
+termios FreshTerminalSettings() {
+  termios settings{};
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  ::grantpt(master);
+  ::unlockpt(master);
+  EXPECT_EQ(::tcgetattr(master, &settings), 0);
+  ::close(master);
+  return settings;
+}
+
+void ExpectSettingsRestored(const termios& settings) {
+  const termios fresh = FreshTerminalSettings();
+  EXPECT_EQ(settings.c_lflag, fresh.c_lflag);
+  EXPECT_TRUE(settings.c_lflag & ECHO);
+  EXPECT_TRUE(settings.c_lflag & ICANON);
+  EXPECT_TRUE(settings.c_lflag & ISIG);
+  EXPECT_EQ(settings.c_cc[VMIN], fresh.c_cc[VMIN]);
+  EXPECT_EQ(settings.c_cc[VTIME], fresh.c_cc[VTIME]);
+}
+
+TEST(BtndimTest, ConvertsWhatItMayAndSaysWhyNotForTheRest) {
+  const TempDir dir;
+  const Bytes icon = Icon(64, 64);
+  const Bytes strip = Icon(64, 1, 1);
+  const Bytes column = Icon(1, 64, 2);
+  const Bytes flat = tools::TgaHeader(0, 5);
+  Bytes footed = Icon(32, 32, 3);
+  footed.insert(footed.end(), 26, 0xEE);  // a footer, which the copy drops
+  WriteFile(dir / "icon.tga", icon);
+  WriteFile(dir / "strip.tga", strip);
+  WriteFile(dir / "column.tga", column);
+  WriteFile(dir / "flat.tga", flat);
+  WriteFile(dir / "footed.tga", footed);
+  WriteFile(dir / "wide.tga", Icon(65, 64));
+  WriteFile(dir / "tall.tga", Icon(64, 65));
+  WriteFile(dir / "have.tga", Icon(16, 16));
+  WriteFile(dir / "DIShave.tga", {'k', 'e', 'e', 'p'});
+  WriteFile(dir / "notes.txt", {'n'});
+  // Opening this FIFO would block, so its line shows the prefix test comes first.
+  ASSERT_EQ(::mkfifo((dir / "DISpipe.tga").c_str(), 0644), 0);
+  const Files before = Snapshot(dir.path());
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  const std::vector<std::string> made = {"DISicon.tga", "DISstrip.tga", "DIScolumn.tga",
+                                         "DISflat.tga", "DISfooted.tga"};
+  ExpectListing(run.output,
+                {Line("icon.tga", kSucceeded), Line("strip.tga", kSucceeded),
+                 Line("column.tga", kSucceeded), Line("flat.tga", kSucceeded),
+                 Line("footed.tga", kSucceeded), Line("wide.tga", kTooBig),
+                 Line("tall.tga", kTooBig), Line("have.tga", kCopyExists),
+                 Line("DIShave.tga", kAlreadyDisabled), Line("DISpipe.tga", kAlreadyDisabled)},
+                made);
+  EXPECT_EQ(NewFiles(before, Snapshot(dir.path())),
+            (Files{{"DIScolumn.tga", DisabledCopyOf(column)},
+                   {"DISflat.tga", flat},
+                   {"DISfooted.tga", DisabledCopyOf(footed)},
+                   {"DISicon.tga", DisabledCopyOf(icon)},
+                   {"DISstrip.tga", DisabledCopyOf(strip)}}));
+}
+
+TEST(BtndimTest, ShortFilesAndLyingHeadersGetNoCopy) {
+  const TempDir dir;
+  const Bytes icon = Icon(2, 2);
+  WriteFile(dir / "tiny.tga", Bytes(icon.begin(), icon.begin() + 10));
+  WriteFile(dir / "headonly.tga", Bytes(icon.begin(), icon.begin() + 16));
+  WriteFile(dir / "cut.tga", Bytes(icon.begin(), icon.end() - 1));
+  WriteFile(dir / "empty.tga", {});
+  // 16 bytes that claim 65535 x 65535: too big, and found so before any pixel is read.
+  WriteFile(dir / "huge.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  const Files before = Snapshot(dir.path());
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output, {Line("tiny.tga", kTruncated), Line("headonly.tga", kTruncated),
+                             Line("cut.tga", kTruncated), Line("empty.tga", kTruncated),
+                             Line("huge.tga", kTooBig)});
+  EXPECT_TRUE(NewFiles(before, Snapshot(dir.path())).empty());
+}
+
+TEST(BtndimTest, NamesAreMatchedInAnyCaseAndShownSafely) {
+  const TempDir dir;
+  const std::string long_name = "a_rather_long_icon_name_of_over_30_bytes.tga";
+  const std::string escape_name = "esc\x1B[2J\x07.tga";  // would clear the screen and ring
+  const std::string newline_name = "two\nlines.tga";
+  const std::string utf8_name = "\xC3\xB1" "and\xC3\xBA.tga";
+  // The copy's name would be 256 bytes, one more than a file name may have.
+  const std::string longest_name = std::string(249, 'n') + ".tga";
+  const Bytes icon = Icon(8, 8);
+  for (const std::string& name :
+       {std::string("disicon.tga"), std::string("Disicon.tga"), std::string("ICON.TGA"),
+        std::string(".tga"), long_name, escape_name, newline_name, utf8_name, longest_name,
+        std::string("x.tgax"), std::string("tga")}) {
+    WriteFile(dir / name, icon);
+  }
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output,
+                {Line("disicon.tga", kSucceeded), Line("Disicon.tga", kSucceeded),
+                 Line("ICON.TGA", kSucceeded), Line(".tga", kSucceeded),
+                 long_name + kSucceeded, Line("esc?[2J?.tga", kSucceeded),
+                 Line("two?lines.tga", kSucceeded), Line(utf8_name, kSucceeded),
+                 longest_name + CannotCreate("DIS" + longest_name)},
+                {"DISdisicon.tga", "DISDisicon.tga", "DISICON.TGA", "DIS.tga", "DIS" + long_name,
+                 "DISesc?[2J?.tga", "DIStwo?lines.tga", "DIS" + utf8_name});
+  for (const std::string& copy :
+       {std::string("DISdisicon.tga"), std::string("DISDisicon.tga"), std::string("DISICON.TGA"),
+        std::string("DIS.tga"), "DIS" + long_name, "DIS" + escape_name, "DIS" + newline_name,
+        "DIS" + utf8_name}) {
+    EXPECT_EQ(ReadBytes(dir / copy), DisabledCopyOf(icon)) << copy;
+  }
+}
+
+TEST(BtndimTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) {
+  const TempDir dir;
+  std::filesystem::create_directory(dir / "folder.tga");
+  ASSERT_EQ(::mkfifo((dir / "pipe.tga").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "device.tga");
+  std::filesystem::create_symlink("nowhere", dir / "dangling.tga");
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output, {Line("folder.tga", CannotOpen("folder.tga")),
+                             Line("pipe.tga", CannotOpen("pipe.tga")),
+                             Line("device.tga", CannotOpen("device.tga")),
+                             Line("dangling.tga", CannotOpen("dangling.tga"))});
+  EXPECT_TRUE(Snapshot(dir.path()).empty());
+}
+
+TEST(BtndimTest, OnlyAReadableFileCountsAsAnExistingCopyAndNothingIsReplaced) {
+  const TempDir dir;
+  for (const char* name : {"linked.tga", "dangling.tga", "folder.tga", "pipe.tga"}) {
+    WriteFile(dir / name, Icon(4, 4));
+  }
+  // The copy's name is taken by a link to a file, a dangling link, a folder and a FIFO.
+  WriteFile(dir / "target", {'k', 'e', 'e', 'p'});
+  std::filesystem::create_symlink("target", dir / "DISlinked.tga");
+  std::filesystem::create_symlink("created-through-link", dir / "DISdangling.tga");
+  std::filesystem::create_directory(dir / "DISfolder.tga");
+  ASSERT_EQ(::mkfifo((dir / "DISpipe.tga").c_str(), 0644), 0);
+  const Files before = Snapshot(dir.path());
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output,
+                {Line("linked.tga", kCopyExists),
+                 Line("dangling.tga", CannotCreate("DISdangling.tga")),
+                 Line("folder.tga", CannotCreate("DISfolder.tga")),
+                 Line("pipe.tga", CannotCreate("DISpipe.tga")),
+                 Line("DISlinked.tga", kAlreadyDisabled), Line("DISdangling.tga", kAlreadyDisabled),
+                 Line("DISfolder.tga", kAlreadyDisabled), Line("DISpipe.tga", kAlreadyDisabled)});
+  EXPECT_TRUE(NewFiles(before, Snapshot(dir.path())).empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "created-through-link"));
+}
+
+TEST(BtndimTest, SecondRunLeavesTheFirstRunsCopyAlone) {
+  const TempDir dir;
+  const Bytes icon = Icon(64, 64);
+  WriteFile(dir / "icon.tga", icon);
+  ASSERT_TRUE(ExitedWithZero(RunAndPress(dir.path()).status));
+  const Files after_first = Snapshot(dir.path());
+  ASSERT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
+
+  const RunResult second = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(second.status));
+  ExpectListing(second.output,
+                {Line("icon.tga", kCopyExists), Line("DISicon.tga", kAlreadyDisabled)});
+  EXPECT_EQ(Snapshot(dir.path()), after_first);
+}
+
+TEST(BtndimTest, FolderWithoutIconsSaysSo) {
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{}, std::vector<std::string>{"notes.txt", "icon.tgax"}}) {
+    SCOPED_TRACE(names.size());
+    const TempDir dir;
+    for (const std::string& name : names) WriteFile(dir / name, {'x'});
+    const Files before = Snapshot(dir.path());
+
+    const RunResult run = RunAndPress(dir.path());
+
+    EXPECT_TRUE(ExitedWithZero(run.status));
+    EXPECT_EQ(run.output, kBanner + kNoFiles);
+    EXPECT_EQ(Snapshot(dir.path()), before);
+  }
+}
+
+TEST(BtndimTest, ArgumentsChangeNothing) {
+  const TempDir plain;
+  const TempDir with_args;
+  for (const TempDir* dir : {&plain, &with_args}) {
+    WriteFile(*dir / "icon.tga", Icon(16, 16));
+    WriteFile(*dir / "big.tga", Icon(100, 10));
+  }
+  LaunchOptions options;
+  options.args = {"--help", "-v", "big.tga", "DISicon.tga"};
+
+  const RunResult expected = RunAndPress(plain.path());
+  const RunResult run = RunAndPress(with_args.path(), options);
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output, {Line("icon.tga", kSucceeded), Line("big.tga", kTooBig)},
+                {"DISicon.tga"});
+  EXPECT_EQ(ListingLines(run.output).size(), ListingLines(expected.output).size());
+  EXPECT_EQ(Snapshot(with_args.path()), Snapshot(plain.path()));
+}
+
+TEST(BtndimTest, TextGoesToTheTerminalNotToStandardOutput) {
+  const TempDir dir;
+  const TempDir elsewhere;
+  WriteFile(dir / "icon.tga", Icon(16, 16));
+  LaunchOptions options;
+  options.stdout_file = elsewhere / "stdout.txt";
+
+  const RunResult run = RunAndPress(dir.path(), options);
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output, {Line("icon.tga", kSucceeded)}, {"DISicon.tga"});
+  EXPECT_EQ(ReadBytes(elsewhere / "stdout.txt"), Bytes{});
+}
+
+TEST(BtndimTest, WithoutATerminalItStillConvertsAndDoesNotWait) {
+  const TempDir dir;
+  const TempDir elsewhere;
+  const Bytes icon = Icon(64, 64);
+  WriteFile(dir / "icon.tga", icon);
+
+  EXPECT_TRUE(ExitedWithZero(testing::RunWithoutTerminal(dir.path(), elsewhere / "out.txt")));
+  EXPECT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
+  EXPECT_EQ(ReadBytes(elsewhere / "out.txt"), Bytes{});
+}
+
+TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
+  struct Case {
+    const char* what;
+    std::string keys;
+  };
+  const Case kCases[] = {
+      {"letter", "x"},
+      {"Enter", "\r"},
+      {"Ctrl-C", "\x03"},
+      {"Ctrl-\\", "\x1C"},
+      {"Ctrl-Z", "\x1A"},
+      {"arrow up", "\x1B[A"},
+      {"F5", "\x1B[15~"},
+      {"UTF-8 letter", "\xC3\xA9"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    WriteFile(dir / "icon.tga", Icon(8, 8));
+    LaunchOptions options;
+    options.hold_terminal = true;
+    TerminalSession session(dir.path(), options);
+    ASSERT_TRUE(session.WaitUntilKeyWait());
+    session.Type(c.keys);
+
+    EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
+    // No echo: the text ends with the listing, and the key's bytes are not left for the shell.
+    ExpectListing(session.output(), {Line("icon.tga", kSucceeded)}, {"DISicon.tga"});
+    ExpectSettingsRestored(session.Settings());
+    EXPECT_EQ(session.UnreadInput(), "");
+  }
+}
+
+TEST(BtndimTest, SignalDuringTheKeyWaitRestoresTheTerminal) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    const TempDir dir;
+    TerminalSession session(dir.path());
+    ASSERT_TRUE(session.WaitUntilKeyWait());
+    session.Signal(signal_number);
+
+    const std::optional<int> status = session.WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), signal_number);
+    ExpectSettingsRestored(session.Settings());
+  }
+}
+
+TEST(BtndimTest, FailedWriteIsReportedAndLeavesNoPartialCopy) {
+  const TempDir dir;
+  const Bytes small = Icon(2, 2);  // a 34-byte copy, under the limit
+  WriteFile(dir / "big.tga", Icon(64, 64));
+  WriteFile(dir / "small.tga", small);
+  LaunchOptions options;
+  options.file_size_limit = 100;
+
+  const RunResult run = RunAndPress(dir.path(), options);
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output,
+                {Line("big.tga", CannotWrite("DISbig.tga")), Line("small.tga", kSucceeded)},
+                {"DISsmall.tga"});
+  EXPECT_FALSE(std::filesystem::exists(dir / "DISbig.tga"));
+  EXPECT_EQ(ReadBytes(dir / "DISsmall.tga"), DisabledCopyOf(small));
+}
+
+}  // namespace
+}  // namespace btndim

@@ -1,0 +1,236 @@
+#include "tests/support/btndim_process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+namespace btndim::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Filled in by the build: the btndim under test.
+constexpr char kBtndimPath[] = BTNDIM_EXE;
+
+// argv and envp for execve(), built before fork() so the child only makes async-signal-safe
+// calls.
+class ExecArgs {
+ public:
+  explicit ExecArgs(const std::vector<std::string>& args) {
+    strings_.push_back(kBtndimPath);
+    strings_.insert(strings_.end(), args.begin(), args.end());
+    for (std::string& s : strings_) argv_.push_back(s.data());
+    argv_.push_back(nullptr);
+    for (std::string& s : env_) envp_.push_back(s.data());
+    envp_.push_back(nullptr);
+  }
+  char* const* argv() { return argv_.data(); }
+  char* const* envp() { return envp_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<std::string> env_ = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TERM=dumb"};
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
+[[noreturn]] void ExecInChild(const std::filesystem::path& dir, ExecArgs& exec,
+                              const std::optional<rlim_t>& file_size_limit) {
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  if (file_size_limit) {
+    const rlimit limit{*file_size_limit, *file_size_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_IGN);
+  }
+  ::execve(kBtndimPath, exec.argv(), exec.envp());
+  ::_exit(127);
+}
+
+std::optional<int> WaitWithTimeout(pid_t pid, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (done < 0 && errno != EINTR) return std::nullopt;
+    if (Clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+}
+
+void KillAndReap(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchOptions& options) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    ADD_FAILURE() << "cannot create a pseudo-terminal";
+    return;
+  }
+  const std::string slave_name = ::ptsname(master_);
+  if (options.hold_terminal) {
+    held_slave_ = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  int stdout_fd = -1;
+  if (!options.stdout_file.empty()) {
+    stdout_fd = ::open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (stdout_fd < 0) {
+      ADD_FAILURE() << "cannot create " << options.stdout_file;
+      return;
+    }
+  }
+  ExecArgs exec(options.args);
+
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    // A new session, then opening the slave makes it the controlling terminal.
+    ::setsid();
+    const int slave = ::open(slave_name.c_str(), O_RDWR);
+    if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(stdout_fd >= 0 ? stdout_fd : slave, STDOUT_FILENO);
+    ::dup2(slave, STDERR_FILENO);
+    if (slave > STDERR_FILENO) ::close(slave);
+    ExecInChild(dir, exec, options.file_size_limit);
+  }
+  if (stdout_fd >= 0) ::close(stdout_fd);
+  if (pid_ < 0) ADD_FAILURE() << "fork failed";
+}
+
+TerminalSession::~TerminalSession() {
+  if (pid_ > 0) KillAndReap(pid_);
+  if (held_slave_ >= 0) ::close(held_slave_);
+  if (master_ >= 0) ::close(master_);
+}
+
+bool TerminalSession::Drain(milliseconds wait) {
+  if (output_ended_) return false;
+  pollfd request{master_, POLLIN, 0};
+  if (::poll(&request, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char buffer[4096];
+  const ssize_t got = ::read(master_, buffer, sizeof buffer);
+  if (got <= 0) {
+    // EIO: every descriptor of the terminal's other side is closed.
+    if (got == 0 || errno != EINTR) output_ended_ = true;
+    return false;
+  }
+  raw_output_.append(buffer, static_cast<std::size_t>(got));
+  return true;
+}
+
+bool TerminalSession::WaitUntilKeyWait() {
+  const auto deadline = Clock::now() + kTimeout;
+  while (Clock::now() < deadline) {
+    // Keep reading, so the child never blocks on a full terminal.
+    Drain(milliseconds(5));
+    if ((Settings().c_lflag & ICANON) == 0) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      ADD_FAILURE() << "btndim exited before its key wait, status " << status;
+      return false;
+    }
+  }
+  ADD_FAILURE() << "btndim did not reach its key wait";
+  return false;
+}
+
+void TerminalSession::Type(std::string_view keys) {
+  ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+void TerminalSession::Signal(int signal_number) { ::kill(pid_, signal_number); }
+
+std::optional<int> TerminalSession::WaitForExit() {
+  const auto deadline = Clock::now() + kTimeout;
+  std::optional<int> status;
+  while (!status && Clock::now() < deadline) {
+    Drain(milliseconds(10));
+    int raw_status = 0;
+    if (::waitpid(pid_, &raw_status, WNOHANG) == pid_) status = raw_status;
+  }
+  if (!status) return std::nullopt;
+  pid_ = -1;
+  // The rest of the output, up to its end; with our own descriptor of the terminal held, the end
+  // never shows, so a pause ends it instead.
+  const milliseconds pause = held_slave_ >= 0 ? milliseconds(100) : kTimeout;
+  while (Clock::now() < deadline && Drain(pause)) {
+  }
+  return status;
+}
+
+std::string TerminalSession::output() const {
+  std::string text;
+  text.reserve(raw_output_.size());
+  for (std::size_t i = 0; i < raw_output_.size(); ++i) {
+    if (raw_output_[i] == '\r' && i + 1 < raw_output_.size() && raw_output_[i + 1] == '\n') {
+      continue;
+    }
+    text.push_back(raw_output_[i]);
+  }
+  return text;
+}
+
+termios TerminalSession::Settings() const {
+  termios settings{};
+  EXPECT_EQ(::tcgetattr(master_, &settings), 0);
+  return settings;
+}
+
+std::string TerminalSession::UnreadInput() {
+  EXPECT_GE(held_slave_, 0);
+  termios settings{};
+  ::tcgetattr(held_slave_, &settings);
+  // Non-canonical, so a partial line counts too.
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  ::tcsetattr(held_slave_, TCSANOW, &settings);
+  std::string unread;
+  char buffer[256];
+  ssize_t got = 0;
+  while ((got = ::read(held_slave_, buffer, sizeof buffer)) > 0) {
+    unread.append(buffer, static_cast<std::size_t>(got));
+  }
+  return unread;
+}
+
+std::optional<int> RunWithoutTerminal(const std::filesystem::path& dir,
+                                      const std::filesystem::path& output_file) {
+  const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int null_in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (out < 0 || null_in < 0) {
+    ADD_FAILURE() << "cannot open the child's standard streams";
+    return std::nullopt;
+  }
+  ExecArgs exec({});
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // a new session has no controlling terminal
+    ::dup2(null_in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    ExecInChild(dir, exec, std::nullopt);
+  }
+  ::close(out);
+  ::close(null_in);
+  if (pid < 0) return std::nullopt;
+  std::optional<int> status = WaitWithTimeout(pid, kTimeout);
+  if (!status) KillAndReap(pid);
+  return status;
+}
+
+}  // namespace btndim::testing

@@ -1,0 +1,77 @@
+#ifndef BTNDIM_TESTS_SUPPORT_BTNDIM_PROCESS_H_
+#define BTNDIM_TESTS_SUPPORT_BTNDIM_PROCESS_H_
+
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace btndim::testing {
+
+using std::chrono::milliseconds;
+inline constexpr milliseconds kTimeout{10'000};
+
+struct LaunchOptions {
+  std::vector<std::string> args;
+  // Where standard output goes; empty means the terminal (or /dev/null without one).
+  std::filesystem::path stdout_file;
+  // RLIMIT_FSIZE for the child, with SIGXFSZ ignored so a write past it fails instead.
+  std::optional<rlim_t> file_size_limit;
+  // Keep a descriptor of the terminal open here, so input the child left unread can be seen.
+  bool hold_terminal = false;
+};
+
+// The built btndim, run in `dir` in a new session whose controlling terminal is a fresh
+// pseudo-terminal, with a fixed environment. Kills the child if it is still running at the end.
+class TerminalSession {
+ public:
+  TerminalSession(const std::filesystem::path& dir, const LaunchOptions& options = {});
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+  ~TerminalSession();
+
+  // True once the child has switched the terminal out of canonical mode, i.e. sits in its key
+  // wait, with all it wrote so far collected. False if it exits or the timeout passes first.
+  [[nodiscard]] bool WaitUntilKeyWait();
+
+  void Type(std::string_view keys);
+  void Signal(int signal_number);
+
+  // Waits for the child to end and collects the rest of its output. Returns the wait status, or
+  // nothing on a timeout.
+  [[nodiscard]] std::optional<int> WaitForExit();
+
+  // All text the terminal got so far, with the terminal's CR LF turned back into LF.
+  [[nodiscard]] std::string output() const;
+
+  [[nodiscard]] termios Settings() const;
+
+  // Bytes typed but never read by the child. REQUIRES: LaunchOptions::hold_terminal.
+  [[nodiscard]] std::string UnreadInput();
+
+ private:
+  // Reads what is available, waiting up to `wait` for the first byte. False at end of output.
+  bool Drain(milliseconds wait);
+
+  int master_ = -1;
+  int held_slave_ = -1;
+  pid_t pid_ = -1;
+  bool output_ended_ = false;
+  std::string raw_output_;
+};
+
+// Runs the built btndim in `dir` with no controlling terminal at all, standard input from
+// /dev/null and standard output and error to `output_file`. Returns the wait status, or nothing
+// on a timeout (the child is killed).
+[[nodiscard]] std::optional<int> RunWithoutTerminal(const std::filesystem::path& dir,
+                                                    const std::filesystem::path& output_file);
+
+}  // namespace btndim::testing
+
+#endif  // BTNDIM_TESTS_SUPPORT_BTNDIM_PROCESS_H_
