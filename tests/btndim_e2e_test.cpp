@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/banner_config.h"
@@ -408,16 +409,18 @@ TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
   struct Case {
     const char* what;
     std::string keys;
+    std::string rest;  // the key's later bytes, sent a moment after the first, as a slow link may
   };
   const Case kCases[] = {
-      {"letter", "x"},
-      {"Enter", "\r"},
-      {"Ctrl-C", "\x03"},
-      {"Ctrl-\\", "\x1C"},
-      {"Ctrl-Z", "\x1A"},
-      {"arrow up", "\x1B[A"},
-      {"F5", "\x1B[15~"},
-      {"UTF-8 letter", "\xC3\xA9"},
+      {"letter", "x", ""},
+      {"Enter", "\r", ""},
+      {"Ctrl-C", "\x03", ""},
+      {"Ctrl-\\", "\x1C", ""},
+      {"Ctrl-Z", "\x1A", ""},
+      {"arrow up", "\x1B[A", ""},
+      {"F5", "\x1B[15~", ""},
+      {"UTF-8 letter", "\xC3\xA9", ""},
+      {"arrow up, split", "\x1B", "[A"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -428,6 +431,10 @@ TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
     TerminalSession session(dir.path(), options);
     ASSERT_TRUE(session.WaitUntilKeyWait());
     session.Type(c.keys);
+    if (!c.rest.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      session.Type(c.rest);
+    }
 
     EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
     // No echo: the text ends with the listing, and the key's bytes are not left for the shell.
