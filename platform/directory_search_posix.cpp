@@ -10,7 +10,7 @@ namespace btndim {
 
 struct DirectorySearch::State {
   struct CloseDir {
-    void operator()(DIR* dir) const { ::closedir(dir); }
+    void operator()(DIR* open_dir) const { ::closedir(open_dir); }
   };
 
   std::string pattern;
