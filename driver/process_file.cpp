@@ -14,8 +14,7 @@ namespace {
 constexpr char kPrefix[] = "DIS";
 constexpr std::int32_t kSizeLimit = 64;
 
-// Outcomes written by the batch run start with a space; the image failures follow the name
-// field directly.
+// The outcomes start with a space; the failures that name a file follow the name field directly.
 constexpr char kAlreadyDisabled[] = " Button is already disabled! Prefix 'DIS' found.\n";
 constexpr char kTooBig[] = " File dimensions are too big!\n";
 constexpr char kTruncated[] = " File is truncated!\n";
@@ -36,7 +35,7 @@ void ReportLoadFailure(LoadResult result, const std::string& shown_name) {
       ConsolePrint(kCannotRead, shown_name.c_str());
       return;
     case LoadResult::kTruncated:
-      ConsolePrint(kTruncated);
+      ConsoleWrite(kTruncated);
       return;
     case LoadResult::kOk:
       return;
@@ -58,7 +57,7 @@ void ProcessFile(const std::string& name) {
 
   // The prefix test heeds case, unlike the search: only an exact "DIS" marks a copy.
   if (name.compare(0, sizeof kPrefix - 1, kPrefix) == 0) {
-    ConsolePrint(kAlreadyDisabled);
+    ConsoleWrite(kAlreadyDisabled);
     return;
   }
 
@@ -74,7 +73,7 @@ void ProcessFile(const std::string& name) {
   std::int32_t height = 0;
   image.GetSize(width, height);
   if (width > kSizeLimit || height > kSizeLimit) {
-    ConsolePrint(kTooBig);
+    ConsoleWrite(kTooBig);
     return;
   }
   if (const LoadResult result = image.ReadData(); result != LoadResult::kOk) {
@@ -86,14 +85,14 @@ void ProcessFile(const std::string& name) {
 
   const std::string output_name = kPrefix + name;
   if (CopyExists(output_name)) {
-    ConsolePrint(kCopyExists);
+    ConsoleWrite(kCopyExists);
     return;
   }
 
   const std::string shown_output = VisibleName(output_name);
   switch (image.Save(output_name)) {
     case SaveResult::kOk:
-      ConsolePrint(kSucceeded);
+      ConsoleWrite(kSucceeded);
       return;
     case SaveResult::kCannotCreate:
       ConsolePrint(kCannotCreate, shown_output.c_str());

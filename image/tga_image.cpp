@@ -59,6 +59,7 @@ void TgaImage::GetSize(std::int32_t& width_out, std::int32_t& height_out) const 
 }
 
 LoadResult TgaImage::ReadData() {
+  if (load_result != LoadResult::kOk) return load_result;
   // Both fields are at most 65535, so the block size (up to about 17 GB) needs 64 bits. Checking
   // it against the file's size first means a header that lies costs no memory.
   const std::uint64_t block_size = kDataPrefix + std::uint64_t{kBytesPerPixel} *

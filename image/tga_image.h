@@ -41,7 +41,7 @@ class TgaImage {
 
   // Reads the data block: 2 + 4 x width x height bytes from offset 16. A file too short to hold
   // it gives kTruncated without the block ever being allocated. Trailing bytes (developer area,
-  // footer) are not read. REQUIRES: status() is kOk.
+  // footer) are not read. On an image whose status() is not kOk, returns that status.
   [[nodiscard]] LoadResult ReadData();
 
   // Gives the image its disabled look in memory: the pixel-depth byte and every blue, green and

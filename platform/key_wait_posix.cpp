@@ -36,7 +36,7 @@ extern "C" void RestoreTerminalAndReraise(int signal_number) {
 }
 
 // Puts the terminal into the mode of one silent key read for its lifetime: no line buffering, no
-// echo, no signal keys. Restores the saved settings on every way out: destruction, or a
+// echo, no signal or flow-control keys. Restores the saved settings on every way out: destruction, or a
 // terminating signal.
 class RawKeyMode {
  public:
@@ -49,6 +49,7 @@ class RawKeyMode {
     for (std::size_t i = 0; i < kSignalCount; ++i) InstallHandler(i);
 
     settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    settings.c_iflag &= ~static_cast<tcflag_t>(IXON);  // Ctrl-S and Ctrl-Q are keys too
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
     active_ = ::tcsetattr(fd, TCSANOW, &settings) == 0;
@@ -72,16 +73,16 @@ class RawKeyMode {
   static constexpr std::size_t kSignalCount = std::size(kTerminatingSignals);
 
   void InstallHandler(std::size_t i) {
+    const int signal_number = kTerminatingSignals[i];
+    // A signal that was ignored when we started (nohup) stays ignored.
+    if (::sigaction(signal_number, nullptr, &previous_[i]) != 0 ||
+        previous_[i].sa_handler == SIG_IGN) {
+      return;
+    }
     struct sigaction action {};
     action.sa_handler = RestoreTerminalAndReraise;
     sigemptyset(&action.sa_mask);
-    if (::sigaction(kTerminatingSignals[i], &action, &previous_[i]) != 0) return;
-    installed_[i] = true;
-    // A signal that was ignored when we started (nohup) stays ignored.
-    if (previous_[i].sa_handler == SIG_IGN) {
-      ::sigaction(kTerminatingSignals[i], &previous_[i], nullptr);
-      installed_[i] = false;
-    }
+    installed_[i] = ::sigaction(signal_number, &action, nullptr) == 0;
   }
 
   bool active_ = false;

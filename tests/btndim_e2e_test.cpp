@@ -180,6 +180,7 @@ termios FreshTerminalSettings() {
 void ExpectSettingsRestored(const termios& settings) {
   const termios fresh = FreshTerminalSettings();
   EXPECT_EQ(settings.c_lflag, fresh.c_lflag);
+  EXPECT_EQ(settings.c_iflag, fresh.c_iflag);
   EXPECT_TRUE(settings.c_lflag & ECHO);
   EXPECT_TRUE(settings.c_lflag & ICANON);
   EXPECT_TRUE(settings.c_lflag & ISIG);
@@ -417,6 +418,7 @@ TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
       {"Ctrl-C", "\x03", ""},
       {"Ctrl-\\", "\x1C", ""},
       {"Ctrl-Z", "\x1A", ""},
+      {"Ctrl-S", "\x13", ""},
       {"arrow up", "\x1B[A", ""},
       {"F5", "\x1B[15~", ""},
       {"UTF-8 letter", "\xC3\xA9", ""},
