@@ -44,9 +44,7 @@ void ReportLoadFailure(LoadResult result, const std::string& shown_name) {
 
 // An existing copy is one that opens for reading as a regular file. Anything else under the name
 // counts as absent; creating the copy then fails, since creation never replaces anything.
-bool CopyExists(const std::string& output_name) {
-  return InputFile::Open(output_name).has_value();
-}
+bool CopyExists(const std::string& output_name) { return InputFile::Open(output_name).has_value(); }
 
 }  // namespace
 

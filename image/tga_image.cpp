@@ -28,8 +28,8 @@ void AppendLittleEndian16(std::vector<std::uint8_t>& out, std::int32_t value) {
 
 constexpr std::array<std::uint8_t, 256> MakeDisabledTable() {
   std::array<std::uint8_t, 256> table{};
-  for (int v = 0; v < 256; ++v) table[static_cast<std::size_t>(v)] =
-      static_cast<std::uint8_t>(DisabledChannel(v));
+  for (int v = 0; v < 256; ++v)
+    table[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(DisabledChannel(v));
   return table;
 }
 

@@ -25,8 +25,7 @@ DirectorySearch::~DirectorySearch() = default;
 std::optional<DirectorySearch> DirectorySearch::Start(std::string pattern) {
   std::unique_ptr<DIR, State::CloseDir> dir(::opendir("."));
   if (!dir) return std::nullopt;
-  return DirectorySearch(
-      std::make_unique<State>(State{std::move(pattern), std::move(dir)}));
+  return DirectorySearch(std::make_unique<State>(State{std::move(pattern), std::move(dir)}));
 }
 
 std::optional<std::string> DirectorySearch::Next() {

@@ -19,7 +19,7 @@ constexpr int kTerminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 // The bytes of one key press (an escape sequence, a UTF-8 character) arrive together; input that
 // follows a pause this long is a new press, and is left alone.
-constexpr int kKeyTailMs = 30;
+constexpr int kKeyTailMs = 50;
 constexpr int kMaxKeyTailReads = 16;
 
 // Shared with the signal handler, which may only touch these.
@@ -36,8 +36,8 @@ extern "C" void RestoreTerminalAndReraise(int signal_number) {
 }
 
 // Puts the terminal into the mode of one silent key read for its lifetime: no line buffering, no
-// echo, no signal or flow-control keys. Restores the saved settings on every way out: destruction, or a
-// terminating signal.
+// echo, no signal or flow-control keys. Restores the saved settings on every way out: destruction,
+// or a terminating signal.
 class RawKeyMode {
  public:
   explicit RawKeyMode(int fd) {

@@ -36,13 +36,14 @@ using testing::TerminalSession;
 using testing::WriteFile;
 
 const std::string kBanner =
-    std::string("This executive was coded by BREMIX and is used to disable Warcraft3 32 bit\n"
-                "tga buttons. This reads all *.tga files in current directory and if file\n"
-                "dimension is less or equal to 64x64 then it creates a disabled copy\n"
-                "of button and saves with filename DIS+FileName. Note that it won't\n"
-                "act on files which name has 'DIS' prefix also it won't overwrite files,\n"
-                "so if you already have file with name DIS+FileName it won't do nothing.\n"
-                "\tThis file was loaded from ") +
+    std::string(
+        "This executive was coded by BREMIX and is used to disable Warcraft3 32 bit\n"
+        "tga buttons. This reads all *.tga files in current directory and if file\n"
+        "dimension is less or equal to 64x64 then it creates a disabled copy\n"
+        "of button and saves with filename DIS+FileName. Note that it won't\n"
+        "act on files which name has 'DIS' prefix also it won't overwrite files,\n"
+        "so if you already have file with name DIS+FileName it won't do nothing.\n"
+        "\tThis file was loaded from ") +
     kBannerHost + "\n\tFeedback to " + kBannerFeedback + "\n";
 const std::string kNoFiles = "No *.tga files in current directory!\n";
 const std::string kHeading = "\nListing of .tga files\n\n";
@@ -104,7 +105,7 @@ struct RunResult {
 
 // Runs btndim in `dir`, presses `keys` once it waits for a key, and collects the result.
 RunResult RunAndPress(const std::filesystem::path& dir, const LaunchOptions& options = {},
-                const std::string& keys = "x") {
+                      const std::string& keys = "x") {
   TerminalSession session(dir, options);
   RunResult run;
   if (session.WaitUntilKeyWait()) {
@@ -215,13 +216,13 @@ TEST(BtndimTest, ConvertsWhatItMayAndSaysWhyNotForTheRest) {
   EXPECT_TRUE(ExitedWithZero(run.status));
   const std::vector<std::string> made = {"DISicon.tga", "DISstrip.tga", "DIScolumn.tga",
                                          "DISflat.tga", "DISfooted.tga"};
-  ExpectListing(run.output,
-                {Line("icon.tga", kSucceeded), Line("strip.tga", kSucceeded),
-                 Line("column.tga", kSucceeded), Line("flat.tga", kSucceeded),
-                 Line("footed.tga", kSucceeded), Line("wide.tga", kTooBig),
-                 Line("tall.tga", kTooBig), Line("have.tga", kCopyExists),
-                 Line("DIShave.tga", kAlreadyDisabled), Line("DISpipe.tga", kAlreadyDisabled)},
-                made);
+  ExpectListing(
+      run.output,
+      {Line("icon.tga", kSucceeded), Line("strip.tga", kSucceeded), Line("column.tga", kSucceeded),
+       Line("flat.tga", kSucceeded), Line("footed.tga", kSucceeded), Line("wide.tga", kTooBig),
+       Line("tall.tga", kTooBig), Line("have.tga", kCopyExists),
+       Line("DIShave.tga", kAlreadyDisabled), Line("DISpipe.tga", kAlreadyDisabled)},
+      made);
   EXPECT_EQ(NewFiles(before, Snapshot(dir.path())),
             (Files{{"DIScolumn.tga", DisabledCopyOf(column)},
                    {"DISflat.tga", flat},
@@ -255,7 +256,9 @@ TEST(BtndimTest, NamesAreMatchedInAnyCaseAndShownSafely) {
   const std::string long_name = "a_rather_long_icon_name_of_over_30_bytes.tga";
   const std::string escape_name = "esc\x1B[2J\x07.tga";  // would clear the screen and ring
   const std::string newline_name = "two\nlines.tga";
-  const std::string utf8_name = "\xC3\xB1" "and\xC3\xBA.tga";
+  const std::string utf8_name =
+      "\xC3\xB1"
+      "and\xC3\xBA.tga";
   // The copy's name would be 256 bytes, one more than a file name may have.
   const std::string longest_name = std::string(249, 'n') + ".tga";
   const Bytes icon = Icon(8, 8);
@@ -271,10 +274,9 @@ TEST(BtndimTest, NamesAreMatchedInAnyCaseAndShownSafely) {
   EXPECT_TRUE(ExitedWithZero(run.status));
   ExpectListing(run.output,
                 {Line("disicon.tga", kSucceeded), Line("Disicon.tga", kSucceeded),
-                 Line("ICON.TGA", kSucceeded), Line(".tga", kSucceeded),
-                 long_name + kSucceeded, Line("esc?[2J?.tga", kSucceeded),
-                 Line("two?lines.tga", kSucceeded), Line(utf8_name, kSucceeded),
-                 longest_name + CannotCreate("DIS" + longest_name)},
+                 Line("ICON.TGA", kSucceeded), Line(".tga", kSucceeded), long_name + kSucceeded,
+                 Line("esc?[2J?.tga", kSucceeded), Line("two?lines.tga", kSucceeded),
+                 Line(utf8_name, kSucceeded), longest_name + CannotCreate("DIS" + longest_name)},
                 {"DISdisicon.tga", "DISDisicon.tga", "DISICON.TGA", "DIS.tga", "DIS" + long_name,
                  "DISesc?[2J?.tga", "DIStwo?lines.tga", "DIS" + utf8_name});
   for (const std::string& copy :
@@ -318,13 +320,13 @@ TEST(BtndimTest, OnlyAReadableFileCountsAsAnExistingCopyAndNothingIsReplaced) {
   const RunResult run = RunAndPress(dir.path());
 
   EXPECT_TRUE(ExitedWithZero(run.status));
-  ExpectListing(run.output,
-                {Line("linked.tga", kCopyExists),
-                 Line("dangling.tga", CannotCreate("DISdangling.tga")),
-                 Line("folder.tga", CannotCreate("DISfolder.tga")),
-                 Line("pipe.tga", CannotCreate("DISpipe.tga")),
-                 Line("DISlinked.tga", kAlreadyDisabled), Line("DISdangling.tga", kAlreadyDisabled),
-                 Line("DISfolder.tga", kAlreadyDisabled), Line("DISpipe.tga", kAlreadyDisabled)});
+  ExpectListing(
+      run.output,
+      {Line("linked.tga", kCopyExists), Line("dangling.tga", CannotCreate("DISdangling.tga")),
+       Line("folder.tga", CannotCreate("DISfolder.tga")),
+       Line("pipe.tga", CannotCreate("DISpipe.tga")), Line("DISlinked.tga", kAlreadyDisabled),
+       Line("DISdangling.tga", kAlreadyDisabled), Line("DISfolder.tga", kAlreadyDisabled),
+       Line("DISpipe.tga", kAlreadyDisabled)});
   EXPECT_TRUE(NewFiles(before, Snapshot(dir.path())).empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "created-through-link"));
 }

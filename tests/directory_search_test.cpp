@@ -36,9 +36,9 @@ TEST(DirectorySearchTest, YieldsEveryMatchingEntryOnceIgnoringCase) {
   std::filesystem::create_symlink("nowhere", dir / "dangling.tga");
 
   const ScopedChdir in_dir(dir.path());
-  EXPECT_EQ(AllMatches("*.tga"), (std::multiset<std::string>{".tga", "B.TGA", "a.tga", "c.TgA",
-                                                              "dangling.tga", "folder.tga",
-                                                              "pipe.tga"}));
+  EXPECT_EQ(AllMatches("*.tga"),
+            (std::multiset<std::string>{".tga", "B.TGA", "a.tga", "c.TgA", "dangling.tga",
+                                        "folder.tga", "pipe.tga"}));
 }
 
 TEST(DirectorySearchTest, EmptyFolderYieldsNothing) {

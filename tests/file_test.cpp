@@ -32,9 +32,8 @@ TEST(InputFileTest, OpensOnlyRegularFilesAndNeverBlocks) {
     bool opens;
   };
   constexpr Case kCases[] = {
-      {"file.tga", true},      {"link.tga", true},    {"dangling.tga", false},
-      {"device.tga", false},   {"folder.tga", false}, {"pipe.tga", false},
-      {"missing.tga", false},
+      {"file.tga", true},    {"link.tga", true},  {"dangling.tga", false}, {"device.tga", false},
+      {"folder.tga", false}, {"pipe.tga", false}, {"missing.tga", false},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(InputFile::Open((dir / c.name).string()).has_value(), c.opens) << c.name;

@@ -22,13 +22,15 @@ using testing::WriteFile;
 
 // A 2 x 2 image whose header has an unusual value in every copied field: ID length 7, colour-map
 // type 1, image type 10, colour-map specification 1..5, x-origin 0x0201, y-origin 0x0403,
-// descriptor 0x28.
+// descriptor 0x28. Laid out by field and by pixel.
+// clang-format off
 const Bytes kOddHeader2x2 = {7, 1, 10, 1, 2, 3, 4, 5, 0x01, 0x02, 0x03, 0x04,
                              2, 0, 2, 0, 32, 0x28};
 // Pixels (blue, green, red, alpha) chosen at the map's telling values.
 const Bytes kPixels2x2 = {0, 0, 0, 255,  255, 255, 255, 0,  31, 32, 33, 128,  1, 2, 127, 7};
 const Bytes kDisabledPixels2x2 = {11, 11, 11, 255,  139, 139, 139, 0,
                                   27, 32, 28, 128,  13, 12, 75, 7};
+// clang-format on
 
 Bytes Concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -56,8 +58,7 @@ class TgaImageTest : public ::testing::Test {
 };
 
 TEST_F(TgaImageTest, CopiesEveryHeaderByteAndMapsOnlyColourChannels) {
-  EXPECT_EQ(Convert(Concat(kOddHeader2x2, kPixels2x2)),
-            Concat(kOddHeader2x2, kDisabledPixels2x2));
+  EXPECT_EQ(Convert(Concat(kOddHeader2x2, kPixels2x2)), Concat(kOddHeader2x2, kDisabledPixels2x2));
 }
 
 TEST_F(TgaImageTest, DropsWhateverFollowsThePixels) {
@@ -85,7 +86,9 @@ TEST_F(TgaImageTest, MapsEveryPixelOfAFullSizeIcon) {
   std::vector<tools::Bgra> pixels(64 * 64, tools::Bgra{255, 128, 0, 77});
   pixels.back() = {1, 32, 127, 200};
   Bytes expected = tools::TgaHeader(64, 64);
-  for (std::size_t i = 0; i + 1 < pixels.size(); ++i) expected.insert(expected.end(), {139, 76, 11, 77});
+  for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
+    expected.insert(expected.end(), {139, 76, 11, 77});
+  }
   expected.insert(expected.end(), {13, 32, 75, 200});
   EXPECT_EQ(Convert(tools::TgaFile(64, 64, pixels)), expected);
 }
@@ -102,9 +105,8 @@ TEST_F(TgaImageTest, ReadsTheSizeLittleEndian) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.width);
-    WriteFile(Path("size.tga"),
-              {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.width_low, c.width_high, c.height_low,
-               c.height_high});
+    WriteFile(Path("size.tga"), {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.width_low, c.width_high,
+                                 c.height_low, c.height_high});
     const TgaImage image(Path("size.tga"));
     ASSERT_EQ(image.status(), LoadResult::kOk);
     std::int32_t width = -1;
@@ -122,12 +124,9 @@ TEST_F(TgaImageTest, ShortFilesAreTruncatedNotPadded) {
     LoadResult open, read;
   };
   constexpr Case kCases[] = {
-      {0, LoadResult::kTruncated, LoadResult::kOk},
-      {15, LoadResult::kTruncated, LoadResult::kOk},
-      {16, LoadResult::kOk, LoadResult::kTruncated},
-      {17, LoadResult::kOk, LoadResult::kTruncated},
-      {33, LoadResult::kOk, LoadResult::kTruncated},
-      {34, LoadResult::kOk, LoadResult::kOk},
+      {0, LoadResult::kTruncated, LoadResult::kOk},  {15, LoadResult::kTruncated, LoadResult::kOk},
+      {16, LoadResult::kOk, LoadResult::kTruncated}, {17, LoadResult::kOk, LoadResult::kTruncated},
+      {33, LoadResult::kOk, LoadResult::kTruncated}, {34, LoadResult::kOk, LoadResult::kOk},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.length);

@@ -15,7 +15,7 @@ TEST(WildcardMatchTest, MatchesLikeTheDirectorySearch) {
       {"*.tga", "icon.tga", true},
       {"*.tga", "ICON.TGA", true},
       {"*.tga", "Icon.TgA", true},
-      {"*.tga", ".tga", true},          // a star takes the empty run, and a leading dot
+      {"*.tga", ".tga", true},  // a star takes the empty run, and a leading dot
       {"*.tga", ".hidden.tga", true},
       {"*.tga", "a.b.tga", true},
       {"*.tga", "x.tga.tga", true},

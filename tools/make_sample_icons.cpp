@@ -19,10 +19,12 @@ struct Sample {
 };
 
 constexpr Sample kSamples[] = {
-    {"attack.tga", 64, 64, true},      {"defend.tga", 64, 64, false},
-    {"heal.tga", 32, 32, true},        {"SHIELD.TGA", 64, 64, true},
+    {"attack.tga", 64, 64, true},
+    {"defend.tga", 64, 64, false},
+    {"heal.tga", 32, 32, true},
+    {"SHIELD.TGA", 64, 64, true},
     {"banner_large.tga", 128, 128, false},  // too big
-    {"DISready.tga", 64, 64, true},    // already a disabled copy
+    {"DISready.tga", 64, 64, true},         // already a disabled copy
 };
 
 }  // namespace
@@ -42,10 +44,10 @@ int main(int argc, char** argv) {
   }
   unsigned seed = 0;
   for (const Sample& sample : kSamples) {
-    const auto bytes = btndim::tools::TgaFile(
-        sample.width, sample.height,
-        btndim::tools::SampleIconPixels(sample.width, sample.height, seed++,
-                                        sample.transparent_corners));
+    const auto bytes =
+        btndim::tools::TgaFile(sample.width, sample.height,
+                               btndim::tools::SampleIconPixels(sample.width, sample.height, seed++,
+                                                               sample.transparent_corners));
     if (!btndim::tools::WriteBytes((dir / sample.name).string(), bytes)) {
       std::fprintf(stderr, "make_sample_icons: cannot write %s\n", (dir / sample.name).c_str());
       return 1;

@@ -5,6 +5,7 @@
 namespace btndim::tools {
 
 std::vector<std::uint8_t> TgaHeader(std::uint16_t width, std::uint16_t height) {
+  // clang-format off
   return {0,  // ID length
           0,  // colour-map type
           2,  // image type: uncompressed true colour
@@ -14,6 +15,7 @@ std::vector<std::uint8_t> TgaHeader(std::uint16_t width, std::uint16_t height) {
           static_cast<std::uint8_t>(height & 0xFF), static_cast<std::uint8_t>(height >> 8),
           32,     // pixel depth
           0x28};  // descriptor
+  // clang-format on
 }
 
 std::vector<std::uint8_t> TgaFile(std::uint16_t width, std::uint16_t height,

@@ -62,7 +62,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Snapshot(
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (!entry.is_regular_file() || entry.is_symlink()) continue;
-    files.emplace_back(entry.path().filename().string(), ReadBytes(entry.path()).value_or(std::vector<std::uint8_t>{}));
+    files.emplace_back(entry.path().filename().string(),
+                       ReadBytes(entry.path()).value_or(std::vector<std::uint8_t>{}));
   }
   std::sort(files.begin(), files.end());
   return files;
