@@ -21,8 +21,8 @@ using testing::TempDir;
 using testing::WriteFile;
 
 // A 2 x 2 image whose header has an unusual value in every copied field: ID length 7, colour-map
-// type 1, image type 10, colour-map specification 1..5, x-origin 0x0201, y-origin 0x0403,
-// descriptor 0x28. Laid out by field and by pixel.
+// type 1, image type 10, colour-map fields (first entry, length, entry size) 1..5, x-origin 0x0201,
+// y-origin 0x0403, descriptor 0x28. Laid out by field and by pixel.
 // clang-format off
 const Bytes kOddHeader2x2 = {7, 1, 10, 1, 2, 3, 4, 5, 0x01, 0x02, 0x03, 0x04,
                              2, 0, 2, 0, 32, 0x28};

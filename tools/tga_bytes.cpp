@@ -9,7 +9,7 @@ std::vector<std::uint8_t> TgaHeader(std::uint16_t width, std::uint16_t height) {
   return {0,  // ID length
           0,  // colour-map type
           2,  // image type: uncompressed true colour
-          0, 0, 0, 0, 0,  // colour-map specification
+          0, 0, 0, 0, 0,  // colour-map first entry, length, entry size
           0, 0, 0, 0,     // x- and y-origin
           static_cast<std::uint8_t>(width & 0xFF), static_cast<std::uint8_t>(width >> 8),
           static_cast<std::uint8_t>(height & 0xFF), static_cast<std::uint8_t>(height >> 8),
