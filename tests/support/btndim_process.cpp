@@ -132,6 +132,7 @@ bool TerminalSession::Drain(milliseconds wait) {
 }
 
 bool TerminalSession::WaitUntilKeyWait() {
+  if (pid_ <= 0) return false;  // the launch failed and said so
   const auto deadline = Clock::now() + kTimeout;
   while (Clock::now() < deadline) {
     // Keep reading, so the child never blocks on a full terminal.
@@ -155,6 +156,7 @@ void TerminalSession::Type(std::string_view keys) {
 void TerminalSession::Signal(int signal_number) { ::kill(pid_, signal_number); }
 
 std::optional<int> TerminalSession::WaitForExit() {
+  if (pid_ <= 0) return std::nullopt;
   const auto deadline = Clock::now() + kTimeout;
   std::optional<int> status;
   while (!status && Clock::now() < deadline) {
