@@ -1,7 +1,6 @@
 #include "driver/process_file.h"
 
 #include <cstdint>
-#include <optional>
 
 #include "image/tga_image.h"
 #include "platform/console.h"

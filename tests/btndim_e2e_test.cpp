@@ -464,6 +464,21 @@ TEST(BtndimTest, SignalDuringTheKeyWaitRestoresTheTerminal) {
   }
 }
 
+TEST(BtndimTest, SignalIgnoredAtStartStaysIgnoredDuringTheKeyWait) {
+  const TempDir dir;
+  LaunchOptions options;
+  options.ignored_signals = {SIGHUP};
+  TerminalSession session(dir.path(), options);
+  ASSERT_TRUE(session.WaitUntilKeyWait());
+  session.Signal(SIGHUP);
+  // Had the wait caught SIGHUP, the child would have died of it before reading the key.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  session.Type("x");
+
+  EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
+  ExpectSettingsRestored(session.Settings());
+}
+
 TEST(BtndimTest, FailedWriteIsReportedAndLeavesNoPartialCopy) {
   const TempDir dir;
   const Bytes small = Icon(2, 2);  // a 34-byte copy, under the limit

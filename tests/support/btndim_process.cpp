@@ -42,13 +42,15 @@ class ExecArgs {
 };
 
 [[noreturn]] void ExecInChild(const std::filesystem::path& dir, ExecArgs& exec,
-                              const std::optional<rlim_t>& file_size_limit) {
+                              const LaunchOptions& options) {
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
-  if (file_size_limit) {
-    const rlimit limit{*file_size_limit, *file_size_limit};
+  if (options.file_size_limit) {
+    const rlimit limit{*options.file_size_limit, *options.file_size_limit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::signal(SIGXFSZ, SIG_IGN);
   }
+  // An ignored disposition survives execve().
+  for (const int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
   ::execve(kBtndimPath, exec.argv(), exec.envp());
   ::_exit(127);
 }
@@ -104,7 +106,7 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchO
     ::dup2(stdout_fd >= 0 ? stdout_fd : slave, STDOUT_FILENO);
     ::dup2(slave, STDERR_FILENO);
     if (slave > STDERR_FILENO) ::close(slave);
-    ExecInChild(dir, exec, options.file_size_limit);
+    ExecInChild(dir, exec, options);
   }
   if (stdout_fd >= 0) ::close(stdout_fd);
   if (pid_ < 0) ADD_FAILURE() << "fork failed";
@@ -225,7 +227,7 @@ std::optional<int> RunWithoutTerminal(const std::filesystem::path& dir,
     ::dup2(null_in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
-    ExecInChild(dir, exec, std::nullopt);
+    ExecInChild(dir, exec, LaunchOptions{});
   }
   ::close(out);
   ::close(null_in);

@@ -23,6 +23,8 @@ struct LaunchOptions {
   std::filesystem::path stdout_file;
   // RLIMIT_FSIZE for the child, with SIGXFSZ ignored so a write past it fails instead.
   std::optional<rlim_t> file_size_limit;
+  // Signals the child starts with ignored, as under nohup.
+  std::vector<int> ignored_signals;
   // Keep a descriptor of the terminal open here, so input the child left unread can be seen.
   bool hold_terminal = false;
 };
