@@ -19,6 +19,7 @@
 #include "driver/banner_config.h"
 #include "image/disabled_channel.h"
 #include "tests/support/btndim_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace btndim {

@@ -7,6 +7,7 @@
 
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace btndim {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/tga_bytes.h"
 

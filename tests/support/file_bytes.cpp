@@ -1,0 +1,36 @@
+#include "tests/support/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "tools/tga_bytes.h"
+
+namespace btndim::testing {
+
+std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  ASSERT_TRUE(tools::WriteBytes(path.string(), bytes)) << path;
+}
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Snapshot(
+    const std::filesystem::path& dir) {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    files.emplace_back(entry.path().filename().string(),
+                       ReadBytes(entry.path()).value_or(std::vector<std::uint8_t>{}));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace btndim::testing
