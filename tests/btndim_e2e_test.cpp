@@ -16,156 +16,18 @@
 #include <thread>
 #include <vector>
 
-#include "driver/banner_config.h"
-#include "image/disabled_channel.h"
 #include "tests/support/btndim_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/icons.h"
+#include "tests/support/listing.h"
+#include "tests/support/run_checks.h"
 #include "tests/support/temp_dir.h"
-#include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
 
 namespace btndim {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Files = std::vector<std::pair<std::string, Bytes>>;
-using testing::LaunchOptions;
-using testing::ReadBytes;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::TerminalSession;
-using testing::WriteFile;
-
-const std::string kBanner =
-    std::string(
-        "This executive was coded by BREMIX and is used to disable Warcraft3 32 bit\n"
-        "tga buttons. This reads all *.tga files in current directory and if file\n"
-        "dimension is less or equal to 64x64 then it creates a disabled copy\n"
-        "of button and saves with filename DIS+FileName. Note that it won't\n"
-        "act on files which name has 'DIS' prefix also it won't overwrite files,\n"
-        "so if you already have file with name DIS+FileName it won't do nothing.\n"
-        "\tThis file was loaded from ") +
-    kBannerHost + "\n\tFeedback to " + kBannerFeedback + "\n";
-const std::string kNoFiles = "No *.tga files in current directory!\n";
-const std::string kHeading = "\nListing of .tga files\n\n";
-
-const std::string kAlreadyDisabled = " Button is already disabled! Prefix 'DIS' found.";
-const std::string kTooBig = " File dimensions are too big!";
-const std::string kTruncated = " File is truncated!";
-const std::string kCopyExists = " Disabled button already exists!";
-const std::string kSucceeded = " Successfully Disabled!";
-
-std::string CannotOpen(const std::string& name) { return "Could not open the file: " + name + "."; }
-std::string CannotCreate(const std::string& name) {
-  return "Could not create output file: " + name + ".";
-}
-std::string CannotWrite(const std::string& name) {
-  return "Could not write output file: " + name + ".";
-}
-
-// One listing line without its "\n": the name in a 30-column field, then the outcome.
-std::string Line(std::string shown_name, const std::string& outcome) {
-  if (shown_name.size() < 30) shown_name.resize(30, ' ');
-  return shown_name + outcome;
-}
-
-Bytes Icon(std::uint16_t width, std::uint16_t height, unsigned seed = 0) {
-  return tools::TgaFile(width, height, tools::SampleIconPixels(width, height, seed, true));
-}
-
-// What the copy of `icon` must hold: its 18 header bytes with the pixel depth mapped, then its
-// pixels with blue, green and red mapped.
-Bytes DisabledCopyOf(const Bytes& icon) {
-  const std::size_t pixel_count = static_cast<std::size_t>(icon[12] | icon[13] << 8) *
-                                  static_cast<std::size_t>(icon[14] | icon[15] << 8);
-  Bytes copy(icon.begin(), icon.begin() + static_cast<long>(18 + 4 * pixel_count));
-  auto map = [](std::uint8_t& byte) { byte = static_cast<std::uint8_t>(DisabledChannel(byte)); };
-  if (pixel_count > 0) map(copy[16]);
-  for (std::size_t i = 18; i < copy.size(); i += 4) {
-    map(copy[i]);
-    map(copy[i + 1]);
-    map(copy[i + 2]);
-  }
-  return copy;
-}
-
-::testing::AssertionResult ExitedWithZero(const std::optional<int>& status) {
-  if (!status) return ::testing::AssertionFailure() << "btndim did not end in time";
-  if (!WIFEXITED(*status)) return ::testing::AssertionFailure() << "wait status " << *status;
-  if (WEXITSTATUS(*status) != 0) {
-    return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
-  }
-  return ::testing::AssertionSuccess();
-}
-
-struct RunResult {
-  std::optional<int> status;
-  std::string output;
-  termios settings{};
-};
-
-// Runs btndim in `dir`, presses `keys` once it waits for a key, and collects the result.
-RunResult RunAndPress(const std::filesystem::path& dir, const LaunchOptions& options = {},
-                      const std::string& keys = "x") {
-  TerminalSession session(dir, options);
-  RunResult run;
-  if (session.WaitUntilKeyWait()) {
-    session.Type(keys);
-    run.status = session.WaitForExit();
-  }
-  run.output = session.output();
-  run.settings = session.Settings();
-  return run;
-}
-
-// The listing lines that follow the banner and the heading, in the order written.
-std::vector<std::string> ListingLines(const std::string& output) {
-  const std::string opening = kBanner + kHeading;
-  EXPECT_EQ(output.substr(0, opening.size()), opening);
-  std::vector<std::string> lines;
-  std::size_t start = std::min(opening.size(), output.size());
-  for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(output.substr(start, end - start));
-  }
-  EXPECT_EQ(start, output.size()) << "unfinished last line";
-  return lines;
-}
-
-// Checks the listing against `expected`, in any order, since entries come in the file system's
-// order. A copy made during the run may be found by the same search; `made` names those copies,
-// and each may show up once with the prefix line.
-void ExpectListing(const std::string& output, std::vector<std::string> expected,
-                   const std::vector<std::string>& made = {}) {
-  std::vector<std::string> lines = ListingLines(output);
-  for (const std::string& copy : made) {
-    const auto found = std::find(lines.begin(), lines.end(), Line(copy, kAlreadyDisabled));
-    if (found != lines.end()) lines.erase(found);
-  }
-  std::sort(lines.begin(), lines.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(lines, expected);
-}
-
-// The files of `after` that are not in `before`; fails the test if any file of `before`
-// changed or went.
-Files NewFiles(const Files& before, const Files& after) {
-  Files added;
-  for (const auto& file : after) {
-    const auto old = std::find_if(before.begin(), before.end(),
-                                  [&](const auto& f) { return f.first == file.first; });
-    if (old == before.end()) {
-      added.push_back(file);
-    } else {
-      EXPECT_EQ(old->second, file.second) << "input changed: " << file.first;
-    }
-  }
-  for (const auto& file : before) {
-    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
-                            [&](const auto& f) { return f.first == file.first; }))
-        << "input removed: " << file.first;
-  }
-  return added;
-}
+using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
 
 // The settings of a new pseudo-terminal, which btndim's terminal had before it ran.
 termios FreshTerminalSettings() {
@@ -404,7 +266,7 @@ TEST(BtndimTest, WithoutATerminalItStillConvertsAndDoesNotWait) {
   const Bytes icon = Icon(64, 64);
   WriteFile(dir / "icon.tga", icon);
 
-  EXPECT_TRUE(ExitedWithZero(testing::RunWithoutTerminal(dir.path(), elsewhere / "out.txt")));
+  EXPECT_TRUE(ExitedWithZero(RunWithoutTerminal(dir.path(), elsewhere / "out.txt")));
   EXPECT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
   EXPECT_EQ(ReadBytes(elsewhere / "out.txt"), Bytes{});
 }

@@ -1,0 +1,38 @@
+#ifndef BTNDIM_TESTS_SUPPORT_LISTING_H_
+#define BTNDIM_TESTS_SUPPORT_LISTING_H_
+
+#include <string>
+#include <vector>
+
+namespace btndim::testing {
+
+// btndim's own texts, kept here independently of the program so a typo there can't pass.
+extern const std::string kBanner;
+extern const std::string kNoFiles;
+extern const std::string kHeading;
+
+extern const std::string kAlreadyDisabled;
+extern const std::string kTooBig;
+extern const std::string kTruncated;
+extern const std::string kCopyExists;
+extern const std::string kSucceeded;
+
+std::string CannotOpen(const std::string& name);
+std::string CannotCreate(const std::string& name);
+std::string CannotWrite(const std::string& name);
+
+// One listing line without its "\n": the name in a 30-column field, then the outcome.
+std::string Line(std::string shown_name, const std::string& outcome);
+
+// The listing lines that follow the banner and the heading, in the order written.
+std::vector<std::string> ListingLines(const std::string& output);
+
+// Checks the listing against `expected`, in any order, since entries come in the file system's
+// order. A copy made during the run may be found by the same search; `made` names those copies,
+// and each may show up once with the prefix line.
+void ExpectListing(const std::string& output, std::vector<std::string> expected,
+                   const std::vector<std::string>& made = {});
+
+}  // namespace btndim::testing
+
+#endif  // BTNDIM_TESTS_SUPPORT_LISTING_H_
