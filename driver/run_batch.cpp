@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/directory_search.h"
 #include "platform/key_wait.h"
+#include "platform/stop_request.h"
 #include "platform/visible_name.h"
 
 namespace btndim {
@@ -29,6 +30,8 @@ void ProcessEntry(const std::string& name) {
 }  // namespace
 
 int RunBatch() {
+  // A hang-up or an interrupt ends the run between two files, never in the middle of a copy.
+  const StopRequest stop;
   PrintBanner();
 
   std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);
@@ -38,11 +41,14 @@ int RunBatch() {
     ConsoleWrite("No *.tga files in current directory!\n");
   } else {
     ConsoleWrite("\nListing of .tga files\n\n");
-    for (; entry; entry = search->Next()) ProcessEntry(*entry);
+    for (; entry && !stop.pending(); entry = search->Next()) ProcessEntry(*entry);
   }
   search.reset();
+  stop.HonourIfPending();
 
   WaitForKey();
+  // A request that came just before the wait began.
+  stop.HonourIfPending();
   return 0;
 }
 
