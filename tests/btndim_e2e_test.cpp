@@ -343,21 +343,27 @@ TEST(BtndimTest, SignalIgnoredAtStartStaysIgnoredDuringTheKeyWait) {
 }
 
 TEST(BtndimTest, FailedWriteIsReportedAndLeavesNoPartialCopy) {
-  const TempDir dir;
-  const Bytes small = Icon(2, 2);  // a 34-byte copy, under the limit
-  WriteFile(dir / "big.tga", Icon(64, 64));
-  WriteFile(dir / "small.tga", small);
-  LaunchOptions options;
-  options.file_size_limit = 100;
+  // Past the file-size limit, the write fails whether or not SIGXFSZ was ignored at start; had it
+  // been left to end the program, a partial copy would stay.
+  for (const bool ignored_at_start : {true, false}) {
+    SCOPED_TRACE(ignored_at_start ? "SIGXFSZ ignored" : "SIGXFSZ default");
+    const TempDir dir;
+    const Bytes small = Icon(2, 2);  // a 34-byte copy, under the limit
+    WriteFile(dir / "big.tga", Icon(64, 64));
+    WriteFile(dir / "small.tga", small);
+    LaunchOptions options;
+    options.file_size_limit = 100;
+    if (ignored_at_start) options.ignored_signals = {SIGXFSZ};
 
-  const RunResult run = RunAndPress(dir.path(), options);
+    const RunResult run = RunAndPress(dir.path(), options);
 
-  EXPECT_TRUE(ExitedWithZero(run.status));
-  ExpectListing(run.output,
-                {Line("big.tga", CannotWrite("DISbig.tga")), Line("small.tga", kSucceeded)},
-                {"DISsmall.tga"});
-  EXPECT_FALSE(std::filesystem::exists(dir / "DISbig.tga"));
-  EXPECT_EQ(ReadBytes(dir / "DISsmall.tga"), DisabledCopyOf(small));
+    EXPECT_TRUE(ExitedWithZero(run.status));
+    ExpectListing(run.output,
+                  {Line("big.tga", CannotWrite("DISbig.tga")), Line("small.tga", kSucceeded)},
+                  {"DISsmall.tga"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "DISbig.tga"));
+    EXPECT_EQ(ReadBytes(dir / "DISsmall.tga"), DisabledCopyOf(small));
+  }
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 #include "tests/support/btndim_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace btndim::testing {
 namespace {
@@ -19,41 +23,63 @@ using Clock = std::chrono::steady_clock;
 // Filled in by the build: the btndim under test.
 constexpr char kBtndimPath[] = BTNDIM_EXE;
 
-// argv and envp for execve(), built before fork() so the child only makes async-signal-safe
-// calls.
+// Sanitizer settings reach the child; nothing else of our environment does.
+constexpr const char* kPassedVariables[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+
+// What the child does between fork() and execve(), all prepared before fork() so the child only
+// makes async-signal-safe calls.
 class ExecArgs {
  public:
-  explicit ExecArgs(const std::vector<std::string>& args) {
-    strings_.push_back(kBtndimPath);
-    strings_.insert(strings_.end(), args.begin(), args.end());
+  explicit ExecArgs(const LaunchOptions& options)
+      : options_(options),
+        path_(options.executable.empty() ? std::string(kBtndimPath) : options.executable.string()) {
+    strings_.push_back(path_);
+    strings_.insert(strings_.end(), options.args.begin(), options.args.end());
     for (std::string& s : strings_) argv_.push_back(s.data());
     argv_.push_back(nullptr);
+    for (const char* name : kPassedVariables) {
+      if (const char* value = std::getenv(name)) env_.push_back(std::string(name) + "=" + value);
+    }
     for (std::string& s : env_) envp_.push_back(s.data());
     envp_.push_back(nullptr);
+    if (options.unprivileged && ::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr) {
+        ADD_FAILURE() << "no user nobody to run as";
+      } else {
+        user_ = nobody->pw_uid;
+        group_ = nobody->pw_gid;
+      }
+    }
   }
-  char* const* argv() { return argv_.data(); }
-  char* const* envp() { return envp_.data(); }
+
+  [[noreturn]] void ExecInChild(const std::filesystem::path& dir) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (options_.file_size_limit) {
+      const rlimit limit{*options_.file_size_limit, *options_.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // An ignored disposition survives execve().
+    for (const int signal_number : options_.ignored_signals) ::signal(signal_number, SIG_IGN);
+    if (user_) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(group_) != 0 || ::setuid(*user_) != 0) {
+        ::_exit(124);
+      }
+    }
+    ::execve(path_.c_str(), argv_.data(), envp_.data());
+    ::_exit(127);
+  }
 
  private:
+  const LaunchOptions& options_;
+  std::string path_;
   std::vector<std::string> strings_;
   std::vector<std::string> env_ = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TERM=dumb"};
   std::vector<char*> argv_;
   std::vector<char*> envp_;
+  std::optional<uid_t> user_;
+  gid_t group_ = 0;
 };
-
-[[noreturn]] void ExecInChild(const std::filesystem::path& dir, ExecArgs& exec,
-                              const LaunchOptions& options) {
-  if (::chdir(dir.c_str()) != 0) ::_exit(126);
-  if (options.file_size_limit) {
-    const rlimit limit{*options.file_size_limit, *options.file_size_limit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, SIG_IGN);
-  }
-  // An ignored disposition survives execve().
-  for (const int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
-  ::execve(kBtndimPath, exec.argv(), exec.envp());
-  ::_exit(127);
-}
 
 std::optional<int> WaitWithTimeout(pid_t pid, milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
@@ -76,7 +102,10 @@ void KillAndReap(pid_t pid) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchOptions& options) {
+std::filesystem::path BtndimPath() { return kBtndimPath; }
+
+TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchOptions& options)
+    : timeout_(options.timeout) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     ADD_FAILURE() << "cannot create a pseudo-terminal";
@@ -94,7 +123,7 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchO
       return;
     }
   }
-  ExecArgs exec(options.args);
+  ExecArgs exec(options);
 
   pid_ = ::fork();
   if (pid_ == 0) {
@@ -106,10 +135,11 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchO
     ::dup2(stdout_fd >= 0 ? stdout_fd : slave, STDOUT_FILENO);
     ::dup2(slave, STDERR_FILENO);
     if (slave > STDERR_FILENO) ::close(slave);
-    ExecInChild(dir, exec, options);
+    exec.ExecInChild(dir);
   }
   if (stdout_fd >= 0) ::close(stdout_fd);
   if (pid_ < 0) ADD_FAILURE() << "fork failed";
+  group_ = pid_;  // the session leader leads its process group
 }
 
 TerminalSession::~TerminalSession() {
@@ -135,7 +165,7 @@ bool TerminalSession::Drain(milliseconds wait) {
 
 bool TerminalSession::WaitUntilKeyWait() {
   if (pid_ <= 0) return false;  // the launch failed and said so
-  const auto deadline = Clock::now() + kTimeout;
+  const auto deadline = Clock::now() + timeout_;
   while (Clock::now() < deadline) {
     // Keep reading, so the child never blocks on a full terminal.
     Drain(milliseconds(5));
@@ -151,26 +181,47 @@ bool TerminalSession::WaitUntilKeyWait() {
   return false;
 }
 
+bool TerminalSession::WaitForOutput(std::string_view text) {
+  std::string on_terminal;  // the terminal writes each "\n" as "\r\n"
+  for (const char c : text) on_terminal += c == '\n' ? "\r\n" : std::string(1, c);
+  const auto deadline = Clock::now() + timeout_;
+  while (raw_output_.find(on_terminal) == std::string::npos) {
+    if (Clock::now() > deadline || (!Drain(milliseconds(10)) && output_ended_)) return false;
+  }
+  return true;
+}
+
 void TerminalSession::Type(std::string_view keys) {
   ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
 
 void TerminalSession::Signal(int signal_number) { ::kill(pid_, signal_number); }
 
+void TerminalSession::HangUp() {
+  if (master_ >= 0) ::close(std::exchange(master_, -1));
+  output_ended_ = true;
+}
+
+bool TerminalSession::ProcessGroupGone() const { return ::kill(-group_, 0) != 0 && errno == ESRCH; }
+
 std::optional<int> TerminalSession::WaitForExit() {
   if (pid_ <= 0) return std::nullopt;
-  const auto deadline = Clock::now() + kTimeout;
+  const auto deadline = Clock::now() + timeout_;
   std::optional<int> status;
   while (!status && Clock::now() < deadline) {
-    Drain(milliseconds(10));
+    if (!Drain(milliseconds(10)) && output_ended_) std::this_thread::sleep_for(milliseconds(2));
     int raw_status = 0;
-    if (::waitpid(pid_, &raw_status, WNOHANG) == pid_) status = raw_status;
+    rusage usage{};
+    if (::wait4(pid_, &raw_status, WNOHANG, &usage) == pid_) {
+      status = raw_status;
+      peak_rss_kib_ = usage.ru_maxrss;
+    }
   }
   if (!status) return std::nullopt;
   pid_ = -1;
   // The rest of the output, up to its end; with our own descriptor of the terminal held, the end
   // never shows, so a pause ends it instead.
-  const milliseconds pause = held_slave_ >= 0 ? milliseconds(100) : kTimeout;
+  const milliseconds pause = held_slave_ >= 0 ? milliseconds(100) : timeout_;
   while (Clock::now() < deadline && Drain(pause)) {
   }
   return status;
@@ -220,14 +271,15 @@ std::optional<int> RunWithoutTerminal(const std::filesystem::path& dir,
     ADD_FAILURE() << "cannot open the child's standard streams";
     return std::nullopt;
   }
-  ExecArgs exec({});
+  const LaunchOptions options;
+  ExecArgs exec(options);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();  // a new session has no controlling terminal
     ::dup2(null_in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
-    ExecInChild(dir, exec, LaunchOptions{});
+    exec.ExecInChild(dir);
   }
   ::close(out);
   ::close(null_in);

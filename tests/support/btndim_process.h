@@ -17,16 +17,26 @@ namespace btndim::testing {
 using std::chrono::milliseconds;
 inline constexpr milliseconds kTimeout{10'000};
 
+// The built btndim under test.
+std::filesystem::path BtndimPath();
+
 struct LaunchOptions {
+  // The program to run; empty means the built btndim.
+  std::filesystem::path executable;
   std::vector<std::string> args;
   // Where standard output goes; empty means the terminal (or /dev/null without one).
   std::filesystem::path stdout_file;
-  // RLIMIT_FSIZE for the child, with SIGXFSZ ignored so a write past it fails instead.
+  // RLIMIT_FSIZE for the child.
   std::optional<rlim_t> file_size_limit;
   // Signals the child starts with ignored, as under nohup.
   std::vector<int> ignored_signals;
   // Keep a descriptor of the terminal open here, so input the child left unread can be seen.
   bool hold_terminal = false;
+  // Run as the user nobody when the tests run as root, so permissions apply. The executable and
+  // the folder must then be open to everyone.
+  bool unprivileged = false;
+  // How long the child may take to reach its key wait, and then to end.
+  milliseconds timeout = kTimeout;
 };
 
 // The built btndim, run in `dir` in a new session whose controlling terminal is a fresh
@@ -42,12 +52,25 @@ class TerminalSession {
   // wait, with all it wrote so far collected. False if it exits or the timeout passes first.
   [[nodiscard]] bool WaitUntilKeyWait();
 
+  // Reads the child's output until it holds `text`. False if the output ends or the timeout
+  // passes first.
+  [[nodiscard]] bool WaitForOutput(std::string_view text);
+
   void Type(std::string_view keys);
   void Signal(int signal_number);
+  // Closes our side of the terminal, as a closed terminal window does: the terminal hangs up.
+  void HangUp();
 
   // Waits for the child to end and collects the rest of its output. Returns the wait status, or
   // nothing on a timeout.
   [[nodiscard]] std::optional<int> WaitForExit();
+
+  // The child's peak resident set size in KiB. REQUIRES: WaitForExit() returned a status.
+  [[nodiscard]] long peak_rss_kib() const { return peak_rss_kib_; }
+
+  // True if no process is left in the child's process group. REQUIRES: WaitForExit() returned a
+  // status.
+  [[nodiscard]] bool ProcessGroupGone() const;
 
   // All text the terminal got so far, with the terminal's CR LF turned back into LF.
   [[nodiscard]] std::string output() const;
@@ -61,9 +84,12 @@ class TerminalSession {
   // Reads what is available, waiting up to `wait` for the first byte. False at end of output.
   bool Drain(milliseconds wait);
 
+  milliseconds timeout_;
   int master_ = -1;
   int held_slave_ = -1;
   pid_t pid_ = -1;
+  pid_t group_ = -1;
+  long peak_rss_kib_ = 0;
   bool output_ended_ = false;
   std::string raw_output_;
 };

@@ -1,0 +1,302 @@
+// The built btndim when the world misbehaves: a full disk, inputs that change under it, no
+// permission, a terminal that hangs up. It must go on, say what happened, and leave every copy
+// either complete and correct or absent.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/btndim_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/icons.h"
+#include "tests/support/listing.h"
+#include "tests/support/run_checks.h"
+#include "tests/support/temp_dir.h"
+
+namespace btndim {
+namespace {
+
+using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
+namespace fs = std::filesystem;
+
+// The lines a run may write for each input, and the copy each of them leaves (empty: none).
+class Outcomes {
+ public:
+  void Allow(const std::string& name, const std::string& outcome, const Bytes& copy = {}) {
+    allowed_[Line(name, outcome)] = {name, copy};
+  }
+
+  struct Seen {
+    std::set<std::string> inputs;  // the inputs that got a line
+    std::set<std::string> copies;  // the copies those lines announce
+  };
+
+  // Checks that every line is an allowed one, that no input has two, and that each copy a line
+  // announces is there, byte for byte.
+  Seen Check(const std::vector<std::string>& lines, const fs::path& dir) const {
+    Seen seen;
+    for (const std::string& line : lines) {
+      const auto found = allowed_.find(line);
+      if (found == allowed_.end()) {
+        if (line.rfind("DIS", 0) == 0 && line.find(kAlreadyDisabled) != std::string::npos) {
+          continue;  // a copy made in this run, found by the same search
+        }
+        ADD_FAILURE() << "unexpected line: " << line;
+        continue;
+      }
+      const auto& [name, copy] = found->second;
+      EXPECT_TRUE(seen.inputs.insert(name).second) << "two lines for " << name;
+      if (!copy.empty()) {
+        seen.copies.insert("DIS" + name);
+        EXPECT_EQ(ReadBytes(dir / ("DIS" + name)), copy) << "copy of " << name;
+      }
+    }
+    return seen;
+  }
+
+ private:
+  std::map<std::string, std::pair<std::string, Bytes>> allowed_;
+};
+
+// The names of the copies in `dir`.
+std::set<std::string> CopiesIn(const fs::path& dir) {
+  std::set<std::string> copies;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("DIS", 0) == 0) copies.insert(name);
+  }
+  return copies;
+}
+
+std::string IconName(int i) { return "icon" + std::to_string(10000 + i) + ".tga"; }
+
+// A folder of its own file system, with `size` bytes of room, for this process and its children
+// only: a private mount namespace goes away with the process, so nothing outlives a crash.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const fs::path& where, const std::string& size) : where_(where) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      refusal_ = std::string("unshare: ") + std::strerror(errno);
+    } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      refusal_ = std::string("private mounts: ") + std::strerror(errno);
+    } else if (::mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       ("size=" + size + ",mode=0755").c_str()) != 0) {
+      refusal_ = std::string("mount tmpfs: ") + std::strerror(errno);
+    }
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  ~SmallFileSystem() {
+    if (refusal_.empty()) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+
+  // Why the file system could not be made; empty if it was.
+  [[nodiscard]] const std::string& refusal() const { return refusal_; }
+
+ private:
+  fs::path where_;
+  std::string refusal_;
+};
+
+TEST(FaultTest, FullDiskLeavesEveryCopyCompleteOrAbsent) {
+  const TempDir dir;
+  // 12 icons of 16 KiB and 12 of a few bytes fill about 216 KiB of the 300; the copies can't all
+  // fit, and once the big ones stop fitting the small ones still may.
+  const SmallFileSystem disk(dir.path(), "300k");
+  if (!disk.refusal().empty()) GTEST_SKIP() << "no small file system here: " << disk.refusal();
+  Outcomes outcomes;
+  for (int i = 0; i < 24; ++i) {
+    const Bytes icon = i % 2 == 0 ? Icon(64, 64, static_cast<unsigned>(i)) : Icon(2, 2);
+    WriteFile(dir / IconName(i), icon);
+    outcomes.Allow(IconName(i), kSucceeded, DisabledCopyOf(icon));
+    outcomes.Allow(IconName(i), CannotWrite("DIS" + IconName(i)));
+    outcomes.Allow(IconName(i), CannotCreate("DIS" + IconName(i)));
+  }
+  const Files before = Snapshot(dir.path());
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  const std::vector<std::string> lines = ListingLines(run.output);
+  const Outcomes::Seen seen = outcomes.Check(lines, dir.path());
+  EXPECT_EQ(seen.inputs.size(), 24u);
+  EXPECT_EQ(CopiesIn(dir.path()), seen.copies);
+  const auto count = [&](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(text) != line.npos; });
+  };
+  EXPECT_GT(count(kSucceeded), 0);
+  EXPECT_GT(count("Could not write output file"), 0);
+  EXPECT_EQ(NewFiles(before, Snapshot(dir.path())).size(), seen.copies.size());
+}
+
+TEST(FaultTest, InputsThatVanishOrChangeDuringTheRunGetOneLineEach) {
+  // One in four inputs stays; the others are deleted, cut short, or replaced by a smaller icon,
+  // in random order, while btndim runs.
+  constexpr int kCount = 3000;
+  enum Fate { kStays, kDeleted, kCut, kReplaced };
+  const auto fate = [](int i) { return static_cast<Fate>(i % 4); };
+  const auto original = [](int i) { return Icon(8, 8, static_cast<unsigned>(i)); };
+  const auto replacement = [](int i) { return Icon(4, 4, static_cast<unsigned>(i)); };
+  const TempDir dir;
+  Outcomes outcomes;  // for all but the replaced inputs, checked apart
+  std::vector<int> disturbed;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string name = IconName(i);
+    WriteFile(dir / name, original(i));
+    if (fate(i) != kReplaced) outcomes.Allow(name, kSucceeded, DisabledCopyOf(original(i)));
+    if (fate(i) == kDeleted) outcomes.Allow(name, CannotOpen(name));
+    if (fate(i) == kCut) outcomes.Allow(name, kTruncated);
+    if (fate(i) == kReplaced) WriteFile(dir / (name + ".new"), replacement(i));
+    if (fate(i) != kStays) disturbed.push_back(i);
+  }
+  std::shuffle(disturbed.begin(), disturbed.end(), std::mt19937(7));
+
+  TerminalSession session(dir.path());
+  ASSERT_TRUE(session.WaitForOutput(kHeading));
+  std::thread disturber([&] {
+    for (const int i : disturbed) {
+      const fs::path path = dir / IconName(i);
+      if (fate(i) == kDeleted) ::unlink(path.c_str());
+      if (fate(i) == kCut) ::truncate(path.c_str(), 10);
+      if (fate(i) == kReplaced) ::rename((path.string() + ".new").c_str(), path.c_str());
+    }
+  });
+  const bool waited = session.WaitUntilKeyWait();
+  disturber.join();
+  ASSERT_TRUE(waited);
+  session.Type("x");
+  EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
+
+  // A replaced input is read in one version or the other, never in a mix of both.
+  std::vector<std::string> lines;
+  for (const std::string& line : ListingLines(session.output())) {
+    const int i = line.rfind("icon", 0) == 0 ? std::stoi(line.substr(4, 5)) - 10000 : -1;
+    if (i < 0 || fate(i) != kReplaced) {
+      lines.push_back(line);
+      continue;
+    }
+    EXPECT_EQ(line, Line(IconName(i), kSucceeded));
+    const std::optional<Bytes> copy = ReadBytes(dir / ("DIS" + IconName(i)));
+    EXPECT_TRUE(copy == DisabledCopyOf(original(i)) || copy == DisabledCopyOf(replacement(i)))
+        << IconName(i);
+  }
+  const Outcomes::Seen seen = outcomes.Check(lines, dir.path());
+  // An input that stayed is always seen; the others may or may not be.
+  for (int i = 0; i < kCount; i += 4) EXPECT_EQ(seen.inputs.count(IconName(i)), 1u) << IconName(i);
+  // No copy without a line that announced it.
+  for (const std::string& copy : CopiesIn(dir.path())) {
+    const int i = std::stoi(copy.substr(7, 5)) - 10000;
+    EXPECT_TRUE(seen.copies.count(copy) == 1 || fate(i) == kReplaced) << "unannounced " << copy;
+  }
+}
+
+TEST(FaultTest, WithoutPermissionTheLinesSaySoAndNothingElseChanges) {
+  const TempDir root;
+  // The unprivileged user must reach the program and the folders.
+  fs::permissions(root.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  fs::create_directory(root / "bin");
+  fs::copy_file(BtndimPath(), root / "bin" / "btndim");
+  const fs::path open = root / "open";
+  const fs::path shut = root / "shut";
+  fs::create_directory(open);
+  fs::create_directory(shut);
+  const Bytes icon = Icon(8, 8);
+  for (const fs::path& file : {open / "locked.tga", open / "icon.tga", shut / "a.tga"}) {
+    WriteFile(file, icon);
+  }
+  fs::permissions(open / "locked.tga", fs::perms::none);
+  fs::permissions(open, fs::perms::all);
+  fs::permissions(shut, fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
+                            ~fs::perms::others_write);
+  LaunchOptions options;
+  options.executable = root / "bin" / "btndim";
+  options.unprivileged = true;
+
+  const RunResult in_open = RunAndPress(open, options);
+  const RunResult in_shut = RunAndPress(shut, options);
+
+  EXPECT_TRUE(ExitedWithZero(in_open.status));
+  EXPECT_TRUE(ExitedWithZero(in_shut.status));
+  ExpectListing(in_open.output,
+                {Line("locked.tga", CannotOpen("locked.tga")), Line("icon.tga", kSucceeded)},
+                {"DISicon.tga"});
+  ExpectListing(in_shut.output, {Line("a.tga", CannotCreate("DISa.tga"))});
+  fs::permissions(open / "locked.tga", fs::perms::owner_read);
+  EXPECT_EQ(
+      Snapshot(open),
+      (Files{{"DISicon.tga", DisabledCopyOf(icon)}, {"icon.tga", icon}, {"locked.tga", icon}}));
+  EXPECT_EQ(Snapshot(shut), (Files{{"a.tga", icon}}));
+}
+
+::testing::AssertionResult DiedOfHangUp(const std::optional<int>& status) {
+  if (!status) return ::testing::AssertionFailure() << "btndim did not end in time";
+  if (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "wait status " << *status;
+}
+
+TEST(FaultTest, HangUpDuringTheRunStopsBetweenTwoFiles) {
+  // Hung up at a random point of a long run, several times over: each time the run must stop,
+  // and never in the middle of a copy.
+  constexpr int kCount = 2000;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    const TempDir dir;
+    Outcomes outcomes;
+    for (int i = 0; i < kCount; ++i) {
+      const Bytes icon = Icon(64, 64, static_cast<unsigned>(i % 7));
+      WriteFile(dir / IconName(i), icon);
+      outcomes.Allow(IconName(i), kSucceeded, DisabledCopyOf(icon));
+    }
+    const Files before = Snapshot(dir.path());
+    TerminalSession session(dir.path());
+    ASSERT_TRUE(session.WaitForOutput(kHeading + IconName(0).substr(0, 4)));
+    const std::string reported = session.output();
+
+    session.HangUp();
+
+    EXPECT_TRUE(DiedOfHangUp(session.WaitForExit()));
+    EXPECT_TRUE(session.ProcessGroupGone());
+    // What was reported before the hang-up holds, and so does every copy that is there.
+    std::vector<std::string> lines = ListingLines(reported.substr(0, reported.rfind('\n') + 1));
+    const std::size_t reported_count = outcomes.Check(lines, dir.path()).copies.size();
+    const Files added = NewFiles(before, Snapshot(dir.path()));
+    EXPECT_GE(added.size(), reported_count);
+    EXPECT_LT(added.size(), static_cast<std::size_t>(kCount)) << "the run did not stop";
+    for (const auto& [name, copy] : added) {
+      EXPECT_EQ(copy, DisabledCopyOf(*ReadBytes(dir / name.substr(3)))) << name;
+    }
+  }
+}
+
+TEST(FaultTest, HangUpDuringTheKeyWaitEndsTheProgram) {
+  const TempDir dir;
+  const Bytes icon = Icon(8, 8);
+  WriteFile(dir / "icon.tga", icon);
+  TerminalSession session(dir.path());
+  ASSERT_TRUE(session.WaitUntilKeyWait());
+
+  session.HangUp();
+
+  EXPECT_TRUE(DiedOfHangUp(session.WaitForExit()));
+  EXPECT_TRUE(session.ProcessGroupGone());
+  EXPECT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
+}
+
+}  // namespace
+}  // namespace btndim
