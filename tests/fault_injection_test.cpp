@@ -254,32 +254,44 @@ TEST(FaultTest, HangUpDuringTheRunStopsBetweenTwoFiles) {
   // Hung up at a random point of a long run, several times over: each time the run must stop,
   // and never in the middle of a copy.
   constexpr int kCount = 2000;
+  constexpr std::size_t kKinds = 7;
+  std::vector<Bytes> icons;
+  std::vector<Bytes> copies;
+  for (std::size_t kind = 0; kind < kKinds; ++kind) {
+    icons.push_back(Icon(64, 64, static_cast<unsigned>(kind)));
+    copies.push_back(DisabledCopyOf(icons.back()));
+  }
+  const auto kind_of = [](const std::string& name) {
+    return static_cast<std::size_t>(std::stoi(name.substr(name.rfind("icon") + 4, 5)) - 10000) %
+           kKinds;
+  };
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     const TempDir dir;
-    Outcomes outcomes;
-    for (int i = 0; i < kCount; ++i) {
-      const Bytes icon = Icon(64, 64, static_cast<unsigned>(i % 7));
-      WriteFile(dir / IconName(i), icon);
-      outcomes.Allow(IconName(i), kSucceeded, DisabledCopyOf(icon));
-    }
-    const Files before = Snapshot(dir.path());
+    for (int i = 0; i < kCount; ++i)
+      WriteFile(dir / IconName(i), icons[static_cast<std::size_t>(i) % kKinds]);
     TerminalSession session(dir.path());
-    ASSERT_TRUE(session.WaitForOutput(kHeading + IconName(0).substr(0, 4)));
+    ASSERT_TRUE(session.WaitForOutput(kHeading + "icon"));
     const std::string reported = session.output();
 
     session.HangUp();
 
     EXPECT_TRUE(DiedOfHangUp(session.WaitForExit()));
     EXPECT_TRUE(session.ProcessGroupGone());
-    // What was reported before the hang-up holds, and so does every copy that is there.
-    std::vector<std::string> lines = ListingLines(reported.substr(0, reported.rfind('\n') + 1));
-    const std::size_t reported_count = outcomes.Check(lines, dir.path()).copies.size();
-    const Files added = NewFiles(before, Snapshot(dir.path()));
-    EXPECT_GE(added.size(), reported_count);
-    EXPECT_LT(added.size(), static_cast<std::size_t>(kCount)) << "the run did not stop";
-    for (const auto& [name, copy] : added) {
-      EXPECT_EQ(copy, DisabledCopyOf(*ReadBytes(dir / name.substr(3)))) << name;
+    // Every copy there is complete, every input is as it was, and the run stopped early.
+    std::size_t copy_count = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      const bool is_copy = name.rfind("DIS", 0) == 0;
+      copy_count += is_copy ? 1 : 0;
+      EXPECT_EQ(ReadBytes(entry.path()), (is_copy ? copies : icons)[kind_of(name)]) << name;
+    }
+    EXPECT_LT(copy_count, static_cast<std::size_t>(kCount)) << "the run did not stop";
+    // Each copy reported before the hang-up is among them.
+    const std::string whole_lines = reported.substr(0, reported.rfind('\n') + 1);
+    for (const std::string& line : ListingLines(whole_lines)) {
+      ASSERT_EQ(line, Line(line.substr(0, line.find(' ')), kSucceeded));
+      EXPECT_TRUE(fs::exists(dir / ("DIS" + line.substr(0, line.find(' '))))) << line;
     }
   }
 }

@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "tools/tga_bytes.h"
 
 namespace btndim::testing {
 
 std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  // Sized up front and read in one go: byte-wise stream iteration is slow in sanitized builds.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0)) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  return bytes;
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

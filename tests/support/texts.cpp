@@ -1,0 +1,41 @@
+#include "tests/support/texts.h"
+
+#include "driver/banner_config.h"
+
+namespace btndim::testing {
+
+const std::string kBanner =
+    std::string(
+        "This executive was coded by BREMIX and is used to disable Warcraft3 32 bit\n"
+        "tga buttons. This reads all *.tga files in current directory and if file\n"
+        "dimension is less or equal to 64x64 then it creates a disabled copy\n"
+        "of button and saves with filename DIS+FileName. Note that it won't\n"
+        "act on files which name has 'DIS' prefix also it won't overwrite files,\n"
+        "so if you already have file with name DIS+FileName it won't do nothing.\n"
+        "\tThis file was loaded from ") +
+    kBannerHost + "\n\tFeedback to " + kBannerFeedback + "\n";
+const std::string kNoFiles = "No *.tga files in current directory!\n";
+const std::string kHeading = "\nListing of .tga files\n\n";
+
+const std::string kAlreadyDisabled = " Button is already disabled! Prefix 'DIS' found.";
+const std::string kTooBig = " File dimensions are too big!";
+const std::string kTruncated = " File is truncated!";
+const std::string kCopyExists = " Disabled button already exists!";
+const std::string kSucceeded = " Successfully Disabled!";
+
+std::string CannotOpen(const std::string& name) { return "Could not open the file: " + name + "."; }
+
+std::string CannotCreate(const std::string& name) {
+  return "Could not create output file: " + name + ".";
+}
+
+std::string CannotWrite(const std::string& name) {
+  return "Could not write output file: " + name + ".";
+}
+
+std::string Line(std::string shown_name, const std::string& outcome) {
+  if (shown_name.size() < 30) shown_name.resize(30, ' ');
+  return shown_name + outcome;
+}
+
+}  // namespace btndim::testing
