@@ -1,2 +1,3 @@
 include(GNUInstallDirs)
 install(TARGETS btndim RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/btndim.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
