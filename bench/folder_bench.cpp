@@ -1,0 +1,221 @@
+// folder_bench: times btndim side by side with `cp -r` and with the floor program on folders of
+// generated icons, in the same run and alternating, each time on a fresh copy of the folder
+// with no copies in it (making and syncing that copy is not timed). Reports medians, ratios,
+// microseconds per file, peak memory and system calls per file, to the terminal and to a file.
+//
+// folder_bench --btndim PATH --floor PATH [--sizes 1000,10000,100000] [--runs 5] [--work DIR]
+//              [--out FILE]
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bench/icon_folder.h"
+#include "bench/timed_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using btndim::bench::Measurement;
+using btndim::bench::Terminal;
+using btndim::bench::TimedRun;
+
+struct Options {
+  std::string btndim;
+  std::string floor;
+  std::vector<int> sizes = {1000, 10000, 100000};
+  int runs = 5;
+  fs::path work = fs::temp_directory_path() / "btndim-bench";
+  fs::path out = "bench-results.txt";
+};
+
+struct Variant {
+  const char* label;
+  Terminal terminal;
+  bool is_cp;
+};
+
+const Variant kVariants[] = {
+    {"btndim, no terminal", Terminal::kNone, false},
+    {"btndim, terminal", Terminal::kPty, false},
+    {"cp -r", Terminal::kNone, true},
+    {"floor", Terminal::kNone, false},
+};
+constexpr std::size_t kVariantCount = std::size(kVariants);
+
+[[noreturn]] void Usage(const char* why) {
+  std::fprintf(stderr,
+               "folder_bench: %s\nusage: folder_bench --btndim PATH --floor PATH [--sizes "
+               "N,N,...] [--runs N] [--work DIR] [--out FILE]\n",
+               why);
+  std::exit(2);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) Usage(("no value for " + flag).c_str());
+    const std::string value = argv[++i];
+    if (flag == "--btndim") {
+      options.btndim = fs::absolute(value).string();
+    } else if (flag == "--floor") {
+      options.floor = fs::absolute(value).string();
+    } else if (flag == "--sizes") {
+      options.sizes.clear();
+      std::istringstream list(value);
+      for (std::string size; std::getline(list, size, ',');)
+        options.sizes.push_back(std::stoi(size));
+    } else if (flag == "--runs") {
+      options.runs = std::stoi(value);
+    } else if (flag == "--work") {
+      options.work = fs::absolute(value);
+    } else if (flag == "--out") {
+      options.out = fs::absolute(value);
+    } else {
+      Usage(("unknown option " + flag).c_str());
+    }
+  }
+  if (options.btndim.empty() || options.floor.empty()) Usage("--btndim and --floor are needed");
+  if (options.runs < 1 || options.sizes.empty()) Usage("nothing to run");
+  return options;
+}
+
+// Runs a helper command to its end; false if it failed.
+bool Run(const std::vector<std::string>& args, const fs::path& dir) {
+  return TimedRun(args, dir, Terminal::kNone).has_value();
+}
+
+void Remove(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+std::vector<std::string> CommandOf(const Variant& variant, const Options& options) {
+  if (variant.is_cp) return {"cp", "-r", "fresh", "fresh-cp"};
+  return {&variant == &kVariants[3] ? options.floor : options.btndim};
+}
+
+// The folder the command runs in: cp runs beside the fresh copy, the others inside it.
+fs::path DirOf(const Variant& variant, const Options& options) {
+  return variant.is_cp ? options.work : options.work / "fresh";
+}
+
+// A fresh copy of the template with nothing made from it yet, on disk.
+void PrepareFresh(const fs::path& folder, const Options& options) {
+  Remove(options.work / "fresh");
+  Remove(options.work / "fresh-cp");
+  if (!Run({"cp", "-r", folder.string(), "fresh"}, options.work)) Usage("cannot copy the folder");
+  ::sync();
+}
+
+// The total system calls of one run under strace -c -f, or -1.
+long CountSyscalls(const Variant& variant, const Options& options) {
+  const fs::path report = options.work / "strace.txt";
+  std::vector<std::string> args = {"strace", "-c", "-f", "-o", report.string()};
+  const std::vector<std::string> command = CommandOf(variant, options);
+  args.insert(args.end(), command.begin(), command.end());
+  if (!TimedRun(args, DirOf(variant, options), variant.terminal)) return -1;
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (fields.size() >= 5 && fields.back() == "total") return std::stol(fields[3]);
+  }
+  return -1;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+class Report {
+ public:
+  explicit Report(const fs::path& path) : file_(path, std::ios::app) {}
+  void Line(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    file_ << text << '\n';
+    file_.flush();
+  }
+
+ private:
+  std::ofstream file_;
+};
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  Remove(options.work);
+  fs::create_directories(options.work);
+  Report report(options.out);
+  report.Line(Format("folder_bench: %d runs each, medians; work folder %s", options.runs,
+                     options.work.c_str()));
+  report.Line("| icons | variant | median s | us/file | peak RSS KiB | syscalls/file |");
+  report.Line("|---:|---|---:|---:|---:|---:|");
+
+  for (const int size : options.sizes) {
+    const fs::path folder = options.work / ("icons-" + std::to_string(size));
+    const btndim::bench::FolderMix mix = btndim::bench::MakeIconFolder(folder, size);
+    if (mix.icons != size) Usage("cannot make the icon folder");
+    ::sync();
+
+    std::vector<std::vector<double>> seconds(kVariantCount);
+    std::vector<long> peak_rss(kVariantCount, 0);
+    for (int run = 0; run < options.runs; ++run) {
+      // Each round starts with another variant, so none always runs first or last.
+      for (std::size_t k = 0; k < kVariantCount; ++k) {
+        const std::size_t v = (static_cast<std::size_t>(run) + k) % kVariantCount;
+        PrepareFresh(folder, options);
+        const std::optional<Measurement> measured = TimedRun(
+            CommandOf(kVariants[v], options), DirOf(kVariants[v], options), kVariants[v].terminal);
+        if (!measured) Usage("a timed run failed");
+        seconds[v].push_back(measured->seconds);
+        peak_rss[v] = std::max(peak_rss[v], measured->peak_rss_kib);
+      }
+    }
+    std::vector<double> medians(kVariantCount);
+    for (std::size_t v = 0; v < kVariantCount; ++v) {
+      PrepareFresh(folder, options);
+      const long calls = CountSyscalls(kVariants[v], options);
+      medians[v] = Median(seconds[v]);
+      report.Line(Format("| %d | %s | %.4f | %.2f | %ld | %.2f |", size, kVariants[v].label,
+                         medians[v], medians[v] / size * 1e6, peak_rss[v],
+                         static_cast<double>(calls) / size));
+    }
+    report.Line(
+        Format("| %d | btndim / cp -r, btndim / floor | %.3f, %.3f | | | "
+               "(%d of %d icons converted) |",
+               size, medians[0] / medians[2], medians[0] / medians[3], mix.converted, mix.icons));
+    Remove(options.work / "fresh");
+    Remove(options.work / "fresh-cp");
+    Remove(folder);
+  }
+  Remove(options.work);
+  report.Line(Format("results appended to %s", options.out.c_str()));
+  return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# run.sh [folder_bench options]: builds the release tree and runs both benchmarks. The colour map
+# against memcpy first, then btndim against cp -r and the floor on folders of 1,000, 10,000 and
+# 100,000 generated icons (about 1.6 GB of disk at the largest). Results go to the terminal and
+# to build/release/bench/results.txt. Installs strace when it is missing (Debian, as root).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v strace >/dev/null; then
+  if [[ $(id -u) != 0 ]]; then
+    echo "bench: needs strace (apt-get install strace)" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends strace
+fi
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target btndim floor folder_bench make_disabled_bench
+results=build/release/bench/results.txt
+{
+  echo "== $(date -u +%Y-%m-%dT%H:%M:%SZ) $(git rev-parse --short HEAD 2>/dev/null || echo '?')"
+  build/release/bench/make_disabled_bench --benchmark_min_time=0.5
+} 2>&1 | tee -a "$results"
+build/release/bench/folder_bench --btndim build/release/btndim --floor build/release/bench/floor \
+  --out "$results" "$@"
