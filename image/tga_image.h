@@ -1,11 +1,11 @@
 #ifndef BTNDIM_IMAGE_TGA_IMAGE_H_
 #define BTNDIM_IMAGE_TGA_IMAGE_H_
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/input_file.h"
 
@@ -29,8 +29,9 @@ enum class SaveResult {
 // byte other than the size travels to the copy as it came; nothing else of the file is checked.
 class TgaImage {
  public:
-  // Opens `path` and reads the 16 header bytes up to the pixel depth. See status(). The file
-  // stays open until the image is destroyed.
+  // Opens `path` and reads the 16 header bytes up to the pixel depth, and with them, in the same
+  // read, as much of the data block as a 64 x 64 icon has. See status(). The file stays open
+  // until the image is destroyed.
   explicit TgaImage(const std::string& path);
 
   // kOk, kCannotOpen, kCannotRead, or kTruncated for a file of fewer than 16 bytes.
@@ -39,9 +40,10 @@ class TgaImage {
   // REQUIRES: status() is kOk.
   void GetSize(std::int32_t& width_out, std::int32_t& height_out) const;
 
-  // Reads the data block: 2 + 4 x width x height bytes from offset 16. A file too short to hold
-  // it gives kTruncated without the block ever being allocated. Trailing bytes (developer area,
-  // footer) are not read. On an image whose status() is not kOk, returns that status.
+  // Reads the data block: 2 + 4 x width x height bytes from offset 16, or the part of it the
+  // constructor did not read already. A file too short to hold it gives kTruncated without the
+  // block ever being allocated. Trailing bytes (developer area, footer) are not read. On an
+  // image whose status() is not kOk, returns that status.
   [[nodiscard]] LoadResult ReadData();
 
   // Gives the image its disabled look in memory: the pixel-depth byte and every blue, green and
@@ -54,14 +56,17 @@ class TgaImage {
   [[nodiscard]] SaveResult Save(const std::string& path) const;
 
  private:
-  static constexpr std::size_t kHeaderSize = 12;  // bytes before the width field
+  [[nodiscard]] std::size_t FileSize() const;  // 18 + 4 x width x height: header and block
 
   LoadResult load_result = LoadResult::kCannotOpen;
   std::optional<InputFile> file;
-  std::vector<std::uint8_t> data;
+  // The file from its first byte on, as far as it was read: the 16 header bytes, then the data
+  // block. Not zeroed first: every byte used was read.
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t bytes_read = 0;
+  bool block_read = false;
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::array<std::uint8_t, kHeaderSize> header{};
 };
 
 }  // namespace btndim
