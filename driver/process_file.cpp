@@ -1,6 +1,9 @@
 #include "driver/process_file.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <string>
 
 #include "image/tga_image.h"
 #include "platform/console.h"
@@ -12,92 +15,92 @@ namespace {
 
 constexpr char kPrefix[] = "DIS";
 constexpr std::int32_t kSizeLimit = 64;
+constexpr std::size_t kNameField = 30;
 
-// The outcomes start with a space; the failures that name a file follow the name field directly.
+// The outcomes start with a space; the failures that name a file follow the name field directly
+// and end with the name, a full stop and the line's end.
 constexpr char kAlreadyDisabled[] = " Button is already disabled! Prefix 'DIS' found.\n";
 constexpr char kTooBig[] = " File dimensions are too big!\n";
 constexpr char kTruncated[] = " File is truncated!\n";
 constexpr char kCopyExists[] = " Disabled button already exists!\n";
 constexpr char kSucceeded[] = " Successfully Disabled!\n";
-constexpr char kCannotOpen[] = "Could not open the file: %s.\n";
-constexpr char kCannotRead[] = "Could not read the file: %s.\n";
-constexpr char kCannotCreate[] = "Could not create output file: %s.\n";
-constexpr char kCannotWrite[] = "Could not write output file: %s.\n";
+constexpr char kCannotOpen[] = "Could not open the file: ";
+constexpr char kCannotRead[] = "Could not read the file: ";
+constexpr char kCannotCreate[] = "Could not create output file: ";
+constexpr char kCannotWrite[] = "Could not write output file: ";
+constexpr char kCannotProcess[] = "Could not process the file: ";
 
-// Ends the entry's line for a failed load.
-void ReportLoadFailure(LoadResult result, const std::string& shown_name) {
+std::string Naming(const char* failure, const std::string& shown_name) {
+  return failure + shown_name + ".\n";
+}
+
+// The outcome of a failed load.
+std::string LoadFailure(LoadResult result, const std::string& shown_name) {
   switch (result) {
     case LoadResult::kCannotOpen:
-      ConsolePrint(kCannotOpen, shown_name.c_str());
-      return;
+      return Naming(kCannotOpen, shown_name);
     case LoadResult::kCannotRead:
-      ConsolePrint(kCannotRead, shown_name.c_str());
-      return;
+      return Naming(kCannotRead, shown_name);
     case LoadResult::kTruncated:
-      ConsoleWrite(kTruncated);
-      return;
     case LoadResult::kOk:
-      return;
+      break;
   }
+  return kTruncated;
 }
 
 // An existing copy is one that opens for reading as a regular file. Anything else under the name
 // counts as absent; creating the copy then fails, since creation never replaces anything.
 bool CopyExists(const std::string& output_name) { return InputFile::Open(output_name).has_value(); }
 
-}  // namespace
-
-void ProcessFile(const std::string& name) {
-  // Names reach the console only as format arguments, with their control bytes made visible.
-  const std::string shown_name = VisibleName(name);
-  ConsolePrint("%-30s", shown_name.c_str());
-
+// Makes the copy of `name` if it may, and returns the outcome: the rest of the entry's line.
+std::string Convert(const std::string& name, const std::string& shown_name) {
   // The prefix test heeds case, unlike the search: only an exact "DIS" marks a copy.
-  if (name.compare(0, sizeof kPrefix - 1, kPrefix) == 0) {
-    ConsoleWrite(kAlreadyDisabled);
-    return;
-  }
+  if (name.compare(0, sizeof kPrefix - 1, kPrefix) == 0) return kAlreadyDisabled;
 
   TgaImage image(name);
-  if (image.status() != LoadResult::kOk) {
-    ReportLoadFailure(image.status(), shown_name);
-    return;
-  }
+  if (image.status() != LoadResult::kOk) return LoadFailure(image.status(), shown_name);
 
   // The size test comes before the pixels are read, so a header that claims a huge image costs
   // nothing.
   std::int32_t width = 0;
   std::int32_t height = 0;
   image.GetSize(width, height);
-  if (width > kSizeLimit || height > kSizeLimit) {
-    ConsoleWrite(kTooBig);
-    return;
-  }
+  if (width > kSizeLimit || height > kSizeLimit) return kTooBig;
   if (const LoadResult result = image.ReadData(); result != LoadResult::kOk) {
-    ReportLoadFailure(result, shown_name);
-    return;
+    return LoadFailure(result, shown_name);
   }
 
   image.MakeDisabled();
 
   const std::string output_name = kPrefix + name;
-  if (CopyExists(output_name)) {
-    ConsoleWrite(kCopyExists);
-    return;
-  }
+  if (CopyExists(output_name)) return kCopyExists;
 
-  const std::string shown_output = VisibleName(output_name);
   switch (image.Save(output_name)) {
     case SaveResult::kOk:
-      ConsoleWrite(kSucceeded);
-      return;
+      return kSucceeded;
     case SaveResult::kCannotCreate:
-      ConsolePrint(kCannotCreate, shown_output.c_str());
-      return;
+      return Naming(kCannotCreate, VisibleName(output_name));
     case SaveResult::kCannotWrite:
-      ConsolePrint(kCannotWrite, shown_output.c_str());
-      return;
+      break;
   }
+  return Naming(kCannotWrite, VisibleName(output_name));
+}
+
+}  // namespace
+
+void ProcessFile(const std::string& name) {
+  // Names reach the console with their control bytes made visible.
+  const std::string shown_name = VisibleName(name);
+  std::string line = shown_name;
+  if (line.size() < kNameField) line.resize(kNameField, ' ');
+  try {
+    line += Convert(name, shown_name);
+  } catch (const std::exception&) {
+    // Only running out of memory can throw here.
+    line += Naming(kCannotProcess, shown_name);
+  }
+  // The whole line in one write: one system call per entry, and never half a line on screen.
+  ConsoleWrite(line);
 }
 
 }  // namespace btndim
