@@ -32,7 +32,7 @@ class InputFile {
   InputFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
   void Close() noexcept;
 
-  std::intptr_t handle_;  // the operating system's handle: a file descriptor on POSIX
+  std::intptr_t handle_;  // a file descriptor on POSIX, a HANDLE on Windows; -1 when none
   std::uint64_t size_;
 };
 

@@ -21,20 +21,6 @@ std::optional<InputFile> InputFile::Open(const std::string& path) {
   return InputFile(fd.Release(), static_cast<std::uint64_t>(info.st_size));
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), size_(other.size_) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-    size_ = other.size_;
-  }
-  return *this;
-}
-
-InputFile::~InputFile() { Close(); }
-
 void InputFile::Close() noexcept {
   if (handle_ >= 0) ::close(static_cast<int>(std::exchange(handle_, -1)));
 }

@@ -35,7 +35,7 @@ class OutputFile {
   OutputFile(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   void Abandon() noexcept;
 
-  std::intptr_t handle_;  // the operating system's handle: a file descriptor on POSIX
+  std::intptr_t handle_;  // a file descriptor on POSIX, a HANDLE on Windows; -1 when none
   std::string path_;      // empty once committed or moved from
 };
 

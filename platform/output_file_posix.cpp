@@ -15,20 +15,6 @@ std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
   return OutputFile(fd, path);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::exchange(other.path_, {})) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    Abandon();
-    handle_ = std::exchange(other.handle_, -1);
-    path_ = std::exchange(other.path_, {});
-  }
-  return *this;
-}
-
-OutputFile::~OutputFile() { Abandon(); }
-
 bool OutputFile::Write(const void* data, std::size_t count) {
   return WriteAll(static_cast<int>(handle_), data, count);
 }
