@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::remove_all(dir, error);
   if (error || !std::filesystem::create_directories(dir, error)) {
-    std::fprintf(stderr, "make_sample_icons: cannot create %s: %s\n", dir.c_str(),
+    std::fprintf(stderr, "make_sample_icons: cannot create %s: %s\n", dir.string().c_str(),
                  error.message().c_str());
     return 1;
   }
@@ -49,10 +49,11 @@ int main(int argc, char** argv) {
                                btndim::tools::SampleIconPixels(sample.width, sample.height, seed++,
                                                                sample.transparent_corners));
     if (!btndim::tools::WriteBytes((dir / sample.name).string(), bytes)) {
-      std::fprintf(stderr, "make_sample_icons: cannot write %s\n", (dir / sample.name).c_str());
+      std::fprintf(stderr, "make_sample_icons: cannot write %s\n",
+                   (dir / sample.name).string().c_str());
       return 1;
     }
   }
-  std::printf("make_sample_icons: %zu icons in %s\n", std::size(kSamples), dir.c_str());
+  std::printf("make_sample_icons: %zu icons in %s\n", std::size(kSamples), dir.string().c_str());
   return 0;
 }

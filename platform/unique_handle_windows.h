@@ -1,0 +1,38 @@
+#ifndef BTNDIM_PLATFORM_UNIQUE_HANDLE_WINDOWS_H_
+#define BTNDIM_PLATFORM_UNIQUE_HANDLE_WINDOWS_H_
+
+#include <windows.h>
+
+#include <utility>
+
+namespace btndim {
+
+// Sole owner of a kernel handle; closes it on destruction. Move-only.
+class UniqueHandle {
+ public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    Reset(other.Release());
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  ~UniqueHandle() { Reset(INVALID_HANDLE_VALUE); }
+
+  [[nodiscard]] HANDLE get() const { return handle_; }
+  [[nodiscard]] bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+  void Reset(HANDLE handle) {
+    if (valid()) ::CloseHandle(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace btndim
+
+#endif  // BTNDIM_PLATFORM_UNIQUE_HANDLE_WINDOWS_H_
