@@ -114,21 +114,44 @@ TEST(BtndimTest, ShortFilesAndLyingHeadersGetNoCopy) {
   EXPECT_TRUE(NewFiles(before, Snapshot(dir.path())).empty());
 }
 
-TEST(BtndimTest, NamesAreMatchedInAnyCaseAndShownSafely) {
+TEST(BtndimTest, NamesAreMatchedInAnyCaseInEveryScript) {
   const TempDir dir;
   const std::string long_name = "a_rather_long_icon_name_of_over_30_bytes.tga";
+  const std::string latin_name =
+      "\xC3\xB1"
+      "and\xC3\xBA.tga";                                        // ñandú
+  const std::string cjk_name = "\xE5\x9B\xBE\xE6\xA0\x87.tga";  // two CJK characters
+  const Bytes icon = Icon(8, 8);
+  for (const std::string& name :
+       {std::string("ICON.TGA"), std::string("Mixed.Tga"), std::string(".tga"), long_name,
+        latin_name, cjk_name, std::string("x.tgax"), std::string("tga")}) {
+    WriteFile(dir / name, icon);
+  }
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  const std::vector<std::string> copies = {"DISICON.TGA",     "DISMixed.Tga",     "DIS.tga",
+                                           "DIS" + long_name, "DIS" + latin_name, "DIS" + cjk_name};
+  ExpectListing(
+      run.output,
+      {Line("ICON.TGA", kSucceeded), Line("Mixed.Tga", kSucceeded), Line(".tga", kSucceeded),
+       long_name + kSucceeded, Line(latin_name, kSucceeded), Line(cjk_name, kSucceeded)},
+      copies);
+  for (const std::string& copy : copies) {
+    EXPECT_EQ(ReadBytes(dir / copy), DisabledCopyOf(icon)) << copy;
+  }
+}
+
+TEST(BtndimTest, NamesThatDifferOnlyInCaseAndNamesWithControlBytesAreKeptApart) {
+  const TempDir dir;
   const std::string escape_name = "esc\x1B[2J\x07.tga";  // would clear the screen and ring
   const std::string newline_name = "two\nlines.tga";
-  const std::string utf8_name =
-      "\xC3\xB1"
-      "and\xC3\xBA.tga";
   // The copy's name would be 256 bytes, one more than a file name may have.
   const std::string longest_name = std::string(249, 'n') + ".tga";
   const Bytes icon = Icon(8, 8);
-  for (const std::string& name :
-       {std::string("disicon.tga"), std::string("Disicon.tga"), std::string("ICON.TGA"),
-        std::string(".tga"), long_name, escape_name, newline_name, utf8_name, longest_name,
-        std::string("x.tgax"), std::string("tga")}) {
+  for (const std::string& name : {std::string("disicon.tga"), std::string("Disicon.tga"),
+                                  escape_name, newline_name, longest_name}) {
     WriteFile(dir / name, icon);
   }
 
@@ -137,15 +160,11 @@ TEST(BtndimTest, NamesAreMatchedInAnyCaseAndShownSafely) {
   EXPECT_TRUE(ExitedWithZero(run.status));
   ExpectListing(run.output,
                 {Line("disicon.tga", kSucceeded), Line("Disicon.tga", kSucceeded),
-                 Line("ICON.TGA", kSucceeded), Line(".tga", kSucceeded), long_name + kSucceeded,
                  Line("esc?[2J?.tga", kSucceeded), Line("two?lines.tga", kSucceeded),
-                 Line(utf8_name, kSucceeded), longest_name + CannotCreate("DIS" + longest_name)},
-                {"DISdisicon.tga", "DISDisicon.tga", "DISICON.TGA", "DIS.tga", "DIS" + long_name,
-                 "DISesc?[2J?.tga", "DIStwo?lines.tga", "DIS" + utf8_name});
-  for (const std::string& copy :
-       {std::string("DISdisicon.tga"), std::string("DISDisicon.tga"), std::string("DISICON.TGA"),
-        std::string("DIS.tga"), "DIS" + long_name, "DIS" + escape_name, "DIS" + newline_name,
-        "DIS" + utf8_name}) {
+                 longest_name + CannotCreate("DIS" + longest_name)},
+                {"DISdisicon.tga", "DISDisicon.tga", "DISesc?[2J?.tga", "DIStwo?lines.tga"});
+  for (const std::string& copy : {std::string("DISdisicon.tga"), std::string("DISDisicon.tga"),
+                                  "DIS" + escape_name, "DIS" + newline_name}) {
     EXPECT_EQ(ReadBytes(dir / copy), DisabledCopyOf(icon)) << copy;
   }
 }
@@ -291,6 +310,9 @@ TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
+    // Under Wine the terminal's own job control still takes Ctrl-Z and stops Wine itself; a
+    // Windows console would pass it on as a key.
+    if (UnderWine() && c.keys == "\x1A") continue;
     const TempDir dir;
     WriteFile(dir / "icon.tga", Icon(8, 8));
     LaunchOptions options;

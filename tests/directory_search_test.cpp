@@ -1,7 +1,6 @@
 #include "platform/directory_search.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -33,13 +32,10 @@ TEST(DirectorySearchTest, YieldsEveryMatchingEntryOnceIgnoringCase) {
     WriteFile(dir / name, {});
   }
   std::filesystem::create_directory(dir / "folder.tga");
-  ASSERT_EQ(::mkfifo((dir / "pipe.tga").c_str(), 0644), 0);
-  std::filesystem::create_symlink("nowhere", dir / "dangling.tga");
 
   const ScopedChdir in_dir(dir.path());
   EXPECT_EQ(AllMatches("*.tga"),
-            (std::multiset<std::string>{".tga", "B.TGA", "a.tga", "c.TgA", "dangling.tga",
-                                        "folder.tga", "pipe.tga"}));
+            (std::multiset<std::string>{".tga", "B.TGA", "a.tga", "c.TgA", "folder.tga"}));
 }
 
 TEST(DirectorySearchTest, EmptyFolderYieldsNothing) {

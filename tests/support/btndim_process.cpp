@@ -23,8 +23,44 @@ using Clock = std::chrono::steady_clock;
 // Filled in by the build: the btndim under test.
 constexpr char kBtndimPath[] = BTNDIM_EXE;
 
-// Sanitizer settings reach the child; nothing else of our environment does.
-constexpr const char* kPassedVariables[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+// Sanitizer and Wine settings reach the child; nothing else of our environment does.
+constexpr const char* kPassedVariables[] = {"ASAN_OPTIONS",     "UBSAN_OPTIONS", "LSAN_OPTIONS",
+                                            "WINEPREFIX",       "WINEARCH",      "WINEDEBUG",
+                                            "WINEDLLOVERRIDES", "TMPDIR",        "HOME"};
+
+std::string FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// Wine's console draws the screen on the terminal: it hides and shows the cursor, moves it and
+// clears lines with escape sequences, ends lines with "\r\r\n" and expands tabs. This undoes
+// all of that, leaving the text as written. The only tabs btndim writes start a line, so eight
+// spaces there were a tab.
+std::string AsWritten(const std::string& drawn) {
+  std::string text;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const char c = drawn[i];
+    if (c == '\x1B' && i + 1 < drawn.size() && drawn[i + 1] == '[') {
+      i += 2;  // a control sequence: parameters, then one final byte from '@' to '~'
+      while (i < drawn.size() && (drawn[i] < '@' || drawn[i] > '~')) ++i;
+      continue;
+    }
+    if (c == '\x1B' && i + 1 < drawn.size() && drawn[i + 1] == ']') {
+      i += 2;  // an operating system command, up to BEL or ESC backslash
+      while (i < drawn.size() && drawn[i] != '\a' && drawn[i] != '\x1B') ++i;
+      if (i < drawn.size() && drawn[i] == '\x1B') ++i;
+      continue;
+    }
+    if (c == '\r') continue;
+    text.push_back(c);
+  }
+  const std::string expanded = "\n        ";
+  for (std::size_t at = 0; (at = text.find(expanded, at)) != std::string::npos; ++at) {
+    text.replace(at + 1, expanded.size() - 1, "\t");
+  }
+  return text;
+}
 
 // What the child does between fork() and execve(), all prepared before fork() so the child only
 // makes async-signal-safe calls.
@@ -32,8 +68,16 @@ class ExecArgs {
  public:
   explicit ExecArgs(const LaunchOptions& options)
       : options_(options),
-        path_(options.executable.empty() ? std::string(kBtndimPath) : options.executable.string()) {
-    strings_.push_back(path_);
+        path_(options.executable.empty() ? BtndimPath().string() : options.executable.string()) {
+    if (UnderWine()) {
+      strings_.push_back(FromEnvironment("BTNDIM_TEST_WINE"));
+      strings_.push_back(path_);
+      path_ = strings_.front();
+      // Wine writes the console in the locale's character set: UTF-8, as on a user's terminal.
+      env_[1] = "LC_ALL=C.UTF-8";
+    } else {
+      strings_.push_back(path_);
+    }
     strings_.insert(strings_.end(), options.args.begin(), options.args.end());
     for (std::string& s : strings_) argv_.push_back(s.data());
     argv_.push_back(nullptr);
@@ -102,7 +146,12 @@ void KillAndReap(pid_t pid) {
 
 }  // namespace
 
-std::filesystem::path BtndimPath() { return kBtndimPath; }
+std::filesystem::path BtndimPath() {
+  const std::string chosen = FromEnvironment("BTNDIM_TEST_EXE");
+  return chosen.empty() ? std::filesystem::path(kBtndimPath) : std::filesystem::path(chosen);
+}
+
+bool UnderWine() { return !FromEnvironment("BTNDIM_TEST_WINE").empty(); }
 
 TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchOptions& options)
     : timeout_(options.timeout) {
@@ -116,8 +165,11 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchO
     held_slave_ = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   }
   int stdout_fd = -1;
-  if (!options.stdout_file.empty()) {
-    stdout_fd = ::open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (!options.stdout_file.empty() || UnderWine()) {
+    // Wine draws the console on the terminal only when standard output is elsewhere.
+    const std::filesystem::path out =
+        options.stdout_file.empty() ? "/dev/null" : options.stdout_file;
+    stdout_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (stdout_fd < 0) {
       ADD_FAILURE() << "cannot create " << options.stdout_file;
       return;
@@ -166,6 +218,16 @@ bool TerminalSession::Drain(milliseconds wait) {
 bool TerminalSession::WaitUntilKeyWait() {
   if (pid_ <= 0) return false;  // the launch failed and said so
   const auto deadline = Clock::now() + timeout_;
+  if (UnderWine()) {
+    // Wine's console keeps the terminal raw from the start, so the mode tells nothing. The
+    // program has written all it will once its output pauses; a key typed a little early is
+    // read by the key wait all the same.
+    while (Clock::now() < deadline) {
+      if (!Drain(milliseconds(500)) && !raw_output_.empty()) return !output_ended_;
+    }
+    ADD_FAILURE() << "btndim did not pause for its key wait";
+    return false;
+  }
   while (Clock::now() < deadline) {
     // Keep reading, so the child never blocks on a full terminal.
     Drain(milliseconds(5));
@@ -228,6 +290,7 @@ std::optional<int> TerminalSession::WaitForExit() {
 }
 
 std::string TerminalSession::output() const {
+  if (UnderWine()) return AsWritten(raw_output_);
   std::string text;
   text.reserve(raw_output_.size());
   for (std::size_t i = 0; i < raw_output_.size(); ++i) {

@@ -17,8 +17,12 @@ namespace btndim::testing {
 using std::chrono::milliseconds;
 inline constexpr milliseconds kTimeout{10'000};
 
-// The built btndim under test.
+// The btndim under test: the one built with these tests, or the program that the environment
+// variable BTNDIM_TEST_EXE names. When BTNDIM_TEST_WINE names a Wine binary too, that program
+// (btndim.exe) runs under Wine, its standard output goes to /dev/null (or stdout_file), and the
+// terminal's text is read the way Wine's console draws it.
 std::filesystem::path BtndimPath();
+bool UnderWine();
 
 struct LaunchOptions {
   // The program to run; empty means the built btndim.

@@ -1,0 +1,58 @@
+// InputFile and OutputFile on what only POSIX file systems hold: symbolic links, FIFOs, devices.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/input_file.h"
+#include "platform/output_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace btndim {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(InputFilePosixTest, FollowsLinksToFilesOnlyAndNeverBlocks) {
+  const TempDir dir;
+  WriteFile(dir / "file.tga", {1, 2, 3});
+  std::filesystem::create_symlink(dir / "file.tga", dir / "link.tga");
+  std::filesystem::create_symlink("nowhere", dir / "dangling.tga");
+  std::filesystem::create_symlink("/dev/null", dir / "device.tga");
+  // A FIFO with no writer: a blocking open would wait for ever.
+  ASSERT_EQ(::mkfifo((dir / "pipe.tga").c_str(), 0644), 0);
+
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  constexpr Case kCases[] = {
+      {"link.tga", true}, {"dangling.tga", false}, {"device.tga", false}, {"pipe.tga", false}};
+  for (const Case& c : kCases) {
+    EXPECT_EQ(InputFile::Open((dir / c.name).string()).has_value(), c.opens) << c.name;
+  }
+}
+
+TEST(OutputFilePosixTest, RefusesLinksAndFifosWithoutFollowingThem) {
+  const TempDir dir;
+  WriteFile(dir / "file.tga", {1});
+  std::filesystem::create_symlink(dir / "file.tga", dir / "link.tga");
+  std::filesystem::create_symlink(dir / "nowhere.tga", dir / "dangling.tga");
+  ASSERT_EQ(::mkfifo((dir / "pipe.tga").c_str(), 0644), 0);
+
+  for (const char* name : {"link.tga", "dangling.tga", "pipe.tga"}) {
+    EXPECT_FALSE(OutputFile::CreateNew((dir / name).string()).has_value()) << name;
+  }
+  EXPECT_EQ(ReadBytes(dir / "file.tga"), (Bytes{1}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere.tga"));
+}
+
+}  // namespace
+}  // namespace btndim

@@ -1,0 +1,60 @@
+# The Windows tests, run under Wine: the unit tests as the target's own executable, and the
+# end-to-end tests, which run btndim.exe under Wine on a pseudo-terminal, from the host.
+
+# Wine in a prefix of its own, headless and quiet.
+set(wine_prefix "${PROJECT_BINARY_DIR}/wine/prefix")
+set(wine_environment
+  "WINEPREFIX=${wine_prefix}"
+  "WINEARCH=win64"
+  "WINEDEBUG=-all"
+  "WINEDLLOVERRIDES=mscoree,mshtml="
+  "TMPDIR=${PROJECT_BINARY_DIR}/wine/tmp")
+
+add_test(NAME wine.start COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_session.sh" start)
+add_test(NAME wine.stop COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_session.sh" stop)
+set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+
+add_test(NAME windows.unit_tests COMMAND unit_tests)
+set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+
+set(windows_tests wine.start wine.stop windows.unit_tests)
+set_tests_properties(${windows_tests} PROPERTIES
+  ENVIRONMENT "${wine_environment}"
+  ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+# The end-to-end tests are host programs: they give btndim.exe a pseudo-terminal, which only the
+# host has. They come from a native build of this same source tree beside this one.
+include(ExternalProject)
+set(host_build "${PROJECT_BINARY_DIR}/host")
+ExternalProject_Add(host_e2e_tests
+  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+  BINARY_DIR "${host_build}"
+  CMAKE_GENERATOR "${CMAKE_GENERATOR}"
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
+  BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_build}" --target e2e_tests
+  BUILD_BYPRODUCTS "${host_build}/tests/e2e_tests"
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+add_dependencies(unit_tests host_e2e_tests)
+
+# The end-to-end tests that mean the same on Windows: what is listed, what is written, the text
+# on the terminal and the key wait. Links, FIFOs, signals and file-size limits are POSIX matters.
+set(portable_e2e_tests
+  BtndimTest.ConvertsWhatItMayAndSaysWhyNotForTheRest
+  BtndimTest.ShortFilesAndLyingHeadersGetNoCopy
+  BtndimTest.NamesAreMatchedInAnyCaseInEveryScript
+  BtndimTest.SecondRunLeavesTheFirstRunsCopyAlone
+  BtndimTest.FolderWithoutIconsSaysSo
+  BtndimTest.ArgumentsChangeNothing
+  BtndimTest.TextGoesToTheTerminalNotToStandardOutput
+  BtndimTest.WithoutATerminalItStillConvertsAndDoesNotWait
+  BtndimTest.AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal)
+foreach(test IN LISTS portable_e2e_tests)
+  add_test(NAME "windows.${test}" COMMAND "${host_build}/tests/e2e_tests" "--gtest_filter=${test}")
+  set_tests_properties("windows.${test}" PROPERTIES
+    FIXTURES_REQUIRED wine
+    TIMEOUT 120
+    ENVIRONMENT "${wine_environment};BTNDIM_TEST_EXE=$<TARGET_FILE:btndim>;BTNDIM_TEST_WINE=${BTNDIM_WINE}"
+    ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+endforeach()
