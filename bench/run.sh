@@ -2,16 +2,21 @@
 # run.sh [folder_bench options]: builds the release tree and runs both benchmarks. The colour map
 # against memcpy first, then btndim against cp -r and the floor on folders of 1,000, 10,000 and
 # 100,000 generated icons (about 1.6 GB of disk at the largest). Results go to the terminal and
-# to build/release/bench/results.txt. Installs strace when it is missing (Debian, as root).
+# to build/release/bench/results.txt. Installs strace and Google Benchmark when they are missing
+# (Debian, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! command -v strace >/dev/null; then
+missing=()
+command -v strace >/dev/null || missing+=(strace)
+dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q 'ok installed' ||
+  missing+=(libbenchmark-dev)
+if ((${#missing[@]} > 0)); then
   if [[ $(id -u) != 0 ]]; then
-    echo "bench: needs strace (apt-get install strace)" >&2
+    echo "bench: needs ${missing[*]} (apt-get install ${missing[*]})" >&2
     exit 1
   fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends strace
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 cmake --preset release >/dev/null
