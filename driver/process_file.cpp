@@ -72,13 +72,14 @@ std::string Convert(const std::string& name, const std::string& shown_name) {
 
   image.MakeDisabled();
 
+  // The existence test is folded into the exclusive create: the name is looked up once when it
+  // is free, which is the common case, and only a create that failed asks what is there.
   const std::string output_name = kPrefix + name;
-  if (CopyExists(output_name)) return kCopyExists;
-
   switch (image.Save(output_name)) {
     case SaveResult::kOk:
       return kSucceeded;
     case SaveResult::kCannotCreate:
+      if (CopyExists(output_name)) return kCopyExists;
       return Naming(kCannotCreate, VisibleName(output_name));
     case SaveResult::kCannotWrite:
       break;
