@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "image/disabled_channel.h"
+#include "image/disabled_pixels.h"
 #include "platform/output_file.h"
 
 namespace btndim {
@@ -18,7 +19,6 @@ constexpr std::size_t kHeightOffset = 14;
 constexpr std::size_t kDataOffset = 16;
 constexpr std::size_t kDataPrefix = 2;  // pixel depth and image descriptor
 constexpr std::size_t kBytesPerPixel = 4;
-constexpr std::size_t kAlphaIndex = 3;
 
 // The first read takes this much: the header and the whole block of a 64 x 64 icon, so a button
 // icon is read in one system call. Bounded, so a header that lies costs nothing.
@@ -97,12 +97,8 @@ void TgaImage::MakeDisabled() {
   if (!block_read || width == 0 || height == 0) return;
   std::uint8_t* const data = &bytes[kDataOffset];
   data[0] = kDisabledTable[data[0]];
-  const std::size_t end = FileSize() - kDataOffset;
-  for (std::size_t i = kDataPrefix; i < end; i += kBytesPerPixel) {
-    for (std::size_t channel = 0; channel < kAlphaIndex; ++channel) {
-      data[i + channel] = kDisabledTable[data[i + channel]];
-    }
-  }
+  MakePixelsDisabled(data + kDataPrefix,
+                     static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }
 
 SaveResult TgaImage::Save(const std::string& path) const {
