@@ -1,7 +1,6 @@
 #include "image/tga_image.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "image/disabled_channel.h"
@@ -27,15 +26,6 @@ constexpr std::size_t kReadAhead = kDataOffset + kDataPrefix + kBytesPerPixel * 
 std::int32_t ReadLittleEndian16(const std::uint8_t* bytes) {
   return static_cast<std::int32_t>(bytes[0] | (bytes[1] << 8));
 }
-
-constexpr std::array<std::uint8_t, 256> MakeDisabledTable() {
-  std::array<std::uint8_t, 256> table{};
-  for (int v = 0; v < 256; ++v)
-    table[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(DisabledChannel(v));
-  return table;
-}
-
-constexpr std::array<std::uint8_t, 256> kDisabledTable = MakeDisabledTable();
 
 }  // namespace
 
@@ -96,7 +86,7 @@ LoadResult TgaImage::ReadData() {
 void TgaImage::MakeDisabled() {
   if (!block_read || width == 0 || height == 0) return;
   std::uint8_t* const data = &bytes[kDataOffset];
-  data[0] = kDisabledTable[data[0]];
+  data[0] = static_cast<std::uint8_t>(DisabledChannel(data[0]));
   MakePixelsDisabled(data + kDataPrefix,
                      static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }
