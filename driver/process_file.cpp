@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "image/size_limit.h"
 #include "image/tga_image.h"
 #include "platform/console.h"
 #include "platform/input_file.h"
@@ -14,7 +15,6 @@ namespace btndim {
 namespace {
 
 constexpr char kPrefix[] = "DIS";
-constexpr std::int32_t kSizeLimit = 64;
 constexpr std::size_t kNameField = 30;
 
 // The outcomes start with a space; the failures that name a file follow the name field directly
@@ -22,6 +22,7 @@ constexpr std::size_t kNameField = 30;
 constexpr char kAlreadyDisabled[] = " Button is already disabled! Prefix 'DIS' found.\n";
 constexpr char kTooBig[] = " File dimensions are too big!\n";
 constexpr char kTruncated[] = " File is truncated!\n";
+constexpr char kUnsupported[] = " File format is not supported!\n";
 constexpr char kCopyExists[] = " Disabled button already exists!\n";
 constexpr char kSucceeded[] = " Successfully Disabled!\n";
 constexpr char kCannotOpen[] = "Could not open the file: ";
@@ -41,6 +42,8 @@ std::string LoadFailure(LoadResult result, const std::string& shown_name) {
       return Naming(kCannotOpen, shown_name);
     case LoadResult::kCannotRead:
       return Naming(kCannotRead, shown_name);
+    case LoadResult::kUnsupported:
+      return kUnsupported;
     case LoadResult::kTruncated:
     case LoadResult::kOk:
       break;
@@ -60,8 +63,8 @@ std::string Convert(const std::string& name, const std::string& shown_name) {
   TgaImage image(name);
   if (image.status() != LoadResult::kOk) return LoadFailure(image.status(), shown_name);
 
-  // The size test comes before the pixels are read, so a header that claims a huge image costs
-  // nothing.
+  // The size test comes before the rest of the file is read, so a header that claims a huge
+  // image costs nothing. It is the same for every form.
   std::int32_t width = 0;
   std::int32_t height = 0;
   image.GetSize(width, height);

@@ -2,49 +2,39 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
-#include "image/disabled_channel.h"
-#include "image/disabled_pixels.h"
+#include "image/disabled_values.h"
+#include "image/rle_packets.h"
+#include "image/size_limit.h"
 #include "platform/output_file.h"
 
 namespace btndim {
 namespace {
 
-// File layout: 12 header bytes copied as they are, width and height as unsigned 16-bit
-// little-endian, then the data block from offset 16 (pixel depth, descriptor, 4 bytes per pixel).
-// The copy is the same bytes up to the end of the block, mapped.
-constexpr std::size_t kWidthOffset = 12;
-constexpr std::size_t kHeightOffset = 14;
-constexpr std::size_t kDataOffset = 16;
-constexpr std::size_t kDataPrefix = 2;  // pixel depth and image descriptor
-constexpr std::size_t kBytesPerPixel = 4;
-
-// The first read takes this much: the header and the whole block of a 64 x 64 icon, so a button
-// icon is read in one system call. Bounded, so a header that lies costs nothing.
-constexpr std::size_t kReadAhead = kDataOffset + kDataPrefix + kBytesPerPixel * 64 * 64;
-
-std::int32_t ReadLittleEndian16(const std::uint8_t* bytes) {
-  return static_cast<std::int32_t>(bytes[0] | (bytes[1] << 8));
-}
+// The first read takes this much: the header and the whole image data of an uncompressed 32-bit
+// 64 x 64 icon, so the usual button icon is read in one system call. Bounded, so a header that
+// lies costs nothing.
+constexpr std::size_t kReadAhead = kTgaHeaderSize + 4 * kSizeLimit * kSizeLimit;
 
 }  // namespace
 
 TgaImage::TgaImage(const std::string& path) : file(InputFile::Open(path)) {
   if (!file) return;  // load_result stays kCannotOpen
-  // At least the header is asked for even when the size says less: some files (in /proc, say)
-  // report no size and still read, or fail to.
-  const std::size_t ahead = std::max<std::size_t>(
-      kDataOffset, static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kReadAhead)));
-  bytes.reset(new std::uint8_t[ahead]);
-  const std::optional<std::size_t> got = file->Read(bytes.get(), ahead);
+  // At least the size fields are asked for even when the size says less: some files (in /proc,
+  // say) report no size and still read, or fail to.
+  capacity = std::max<std::size_t>(
+      kTgaSizeEnd, static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kReadAhead)));
+  bytes.reset(new std::uint8_t[capacity]);
+  const std::optional<std::size_t> got = file->Read(bytes.get(), capacity);
   if (!got) {
     load_result = LoadResult::kCannotRead;
-  } else if (*got < kDataOffset) {
+  } else if (*got < kTgaSizeEnd) {
     load_result = LoadResult::kTruncated;
   } else {
     bytes_read = *got;
-    width = ReadLittleEndian16(&bytes[kWidthOffset]);
-    height = ReadLittleEndian16(&bytes[kHeightOffset]);
+    width = LittleEndian16(&bytes[kTgaWidthOffset]);
+    height = LittleEndian16(&bytes[kTgaHeightOffset]);
     load_result = LoadResult::kOk;
   }
 }
@@ -54,50 +44,91 @@ void TgaImage::GetSize(std::int32_t& width_out, std::int32_t& height_out) const 
   height_out = height;
 }
 
-std::size_t TgaImage::FileSize() const {
-  return kDataOffset + kDataPrefix +
-         kBytesPerPixel * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+LoadResult TgaImage::Fill(std::size_t wanted) {
+  if (wanted <= bytes_read) return LoadResult::kOk;
+  if (wanted > capacity) {
+    std::unique_ptr<std::uint8_t[]> larger(new std::uint8_t[wanted]);
+    std::memcpy(larger.get(), bytes.get(), bytes_read);
+    bytes = std::move(larger);
+    capacity = wanted;
+  }
+  const std::optional<std::size_t> got = file->Read(&bytes[bytes_read], wanted - bytes_read);
+  if (!got) return LoadResult::kCannotRead;
+  bytes_read += *got;  // fewer than asked when the file shrank since it was opened
+  return LoadResult::kOk;
+}
+
+LoadResult TgaImage::Need(std::uint64_t size) {
+  // Checked against the file's size first, so a header that claims more than the file holds
+  // (up to about 17 GB) costs no memory; the size then fits size_t, as the file's size does.
+  if (file->size() < size || size > std::numeric_limits<std::size_t>::max()) {
+    return LoadResult::kTruncated;
+  }
+  if (const LoadResult result = Fill(static_cast<std::size_t>(size)); result != LoadResult::kOk) {
+    return result;
+  }
+  return bytes_read < size ? LoadResult::kTruncated : LoadResult::kOk;
 }
 
 LoadResult TgaImage::ReadData() {
   if (load_result != LoadResult::kOk) return load_result;
-  // Both fields are at most 65535, so the size (up to about 17 GB) needs 64 bits. Checking it
-  // against the file's size first means a header that lies costs no memory.
-  const std::uint64_t needed = kDataOffset + kDataPrefix +
-                               std::uint64_t{kBytesPerPixel} * static_cast<std::uint64_t>(width) *
-                                   static_cast<std::uint64_t>(height);
-  if (file->size() < needed) return LoadResult::kTruncated;
-  const auto size = static_cast<std::size_t>(needed);
+  if (const LoadResult result = Need(kTgaHeaderSize); result != LoadResult::kOk) return result;
+  const std::optional<TgaLayout> found = LayoutOf(DecodeTgaHeader(bytes.get()));
+  if (!found) return LoadResult::kUnsupported;
+  layout = *found;
 
-  if (bytes_read < size) {
-    // Larger than a button icon, or the file shrank since it was opened: read the rest.
-    std::unique_ptr<std::uint8_t[]> whole(new std::uint8_t[size]);
-    std::memcpy(whole.get(), bytes.get(), bytes_read);
-    const std::optional<std::size_t> got = file->Read(&whole[bytes_read], size - bytes_read);
-    if (!got) return LoadResult::kCannotRead;
-    bytes = std::move(whole);
-    bytes_read += *got;
-    if (bytes_read < size) return LoadResult::kTruncated;
+  if (!layout.run_length_encoded) {
+    const std::uint64_t end = layout.RawImageDataEnd();
+    if (const LoadResult result = Need(end); result != LoadResult::kOk) return result;
+    image_end = static_cast<std::size_t>(end);
+    return LoadResult::kOk;
   }
-  block_read = true;
+
+  // The image ID and the colour map first; then the packets, whose length only walking them
+  // tells: read as much as they can take, at most what the file holds, and walk that.
+  if (const LoadResult result = Need(layout.image_data_offset); result != LoadResult::kOk) {
+    return result;
+  }
+  const auto data_offset = static_cast<std::size_t>(layout.image_data_offset);
+  const std::uint64_t bound = std::min(layout.RleImageDataBound(), file->size());
+  if (const LoadResult result = Fill(static_cast<std::size_t>(bound)); result != LoadResult::kOk) {
+    return result;
+  }
+  const std::optional<std::size_t> data_size =
+      WalkRlePackets(&bytes[data_offset], bytes_read - data_offset, layout.pixel_count,
+                     ValueSize(layout.pixel_form), [](std::size_t, std::size_t) {});
+  if (!data_size) return LoadResult::kTruncated;
+  image_end = data_offset + *data_size;
   return LoadResult::kOk;
 }
 
 void TgaImage::MakeDisabled() {
-  if (!block_read || width == 0 || height == 0) return;
-  std::uint8_t* const data = &bytes[kDataOffset];
-  data[0] = static_cast<std::uint8_t>(DisabledChannel(data[0]));
-  MakePixelsDisabled(data + kDataPrefix,
-                     static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (image_end == 0) return;
+  if (layout.colour_map_entries > 0) {
+    MakeValuesDisabled(&bytes[static_cast<std::size_t>(layout.colour_map_offset)],
+                       static_cast<std::size_t>(layout.colour_map_entries), layout.colour_map_form);
+  }
+  std::uint8_t* const data = &bytes[static_cast<std::size_t>(layout.image_data_offset)];
+  if (!layout.run_length_encoded) {
+    MakeValuesDisabled(data, static_cast<std::size_t>(layout.pixel_count), layout.pixel_form);
+    return;
+  }
+  // ReadData() walked these packets already, so the walk reaches the end again.
+  const ValueForm form = layout.pixel_form;
+  static_cast<void>(WalkRlePackets(
+      data, image_end - static_cast<std::size_t>(layout.image_data_offset), layout.pixel_count,
+      ValueSize(form), [data, form](std::size_t offset, std::size_t count) {
+        MakeValuesDisabled(data + offset, count, form);
+      }));
 }
 
 SaveResult TgaImage::Save(const std::string& path) const {
-  if (!block_read) return SaveResult::kCannotWrite;  // nothing complete to write
+  if (image_end == 0) return SaveResult::kCannotWrite;  // nothing complete to write
   std::optional<OutputFile> out = OutputFile::CreateNew(path);
   if (!out) return SaveResult::kCannotCreate;
-  // One write: the header as read and the data block, which lie in the buffer in file order.
+  // One write: the file's bytes up to the end of the image data lie in the buffer in file order.
   // An OutputFile that is not committed removes itself, so a failed copy leaves nothing behind.
-  if (!out->Write(bytes.get(), FileSize()) || !out->Commit()) return SaveResult::kCannotWrite;
+  if (!out->Write(bytes.get(), image_end) || !out->Commit()) return SaveResult::kCannotWrite;
   return SaveResult::kOk;
 }
 

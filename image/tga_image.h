@@ -7,15 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "image/tga_layout.h"
 #include "platform/input_file.h"
 
 namespace btndim {
 
 enum class LoadResult {
   kOk,
-  kCannotOpen,  // no such file, no permission, or not a regular file
-  kCannotRead,  // the operating system reported a read error
-  kTruncated,   // the file ends before what its header announces
+  kCannotOpen,   // no such file, no permission, or not a regular file
+  kCannotRead,   // the operating system reported a read error
+  kTruncated,    // the file ends before what its header announces
+  kUnsupported,  // the header is not of a form LayoutOf() knows
 };
 
 enum class SaveResult {
@@ -24,49 +26,58 @@ enum class SaveResult {
   kCannotWrite,   // writing or closing failed; nothing is left under the name
 };
 
-// One uncompressed 32-bit TGA button image: the header fields the copy needs and the data block
-// (pixel depth, image descriptor, then blue, green, red and alpha of every pixel). Every header
-// byte other than the size travels to the copy as it came; nothing else of the file is checked.
+// One TGA button image of any supported form (see LayoutOf), as the file holds it from its first
+// byte to the end of its image data. The copy is those bytes with every colour value through the
+// disabled-look map: header, image ID, colour-map indices and RLE packet headers travel as they
+// came; nothing is re-encoded and nothing after the image data is copied.
 class TgaImage {
  public:
-  // Opens `path` and reads the 16 header bytes up to the pixel depth, and with them, in the same
-  // read, as much of the data block as a 64 x 64 icon has. See status(). The file stays open
-  // until the image is destroyed.
+  // Opens `path` and reads the header up to the size fields, and with them, in the same read, as
+  // much of the rest as an uncompressed 32-bit 64 x 64 icon has. See status(). The file stays
+  // open until the image is destroyed.
   explicit TgaImage(const std::string& path);
 
-  // kOk, kCannotOpen, kCannotRead, or kTruncated for a file of fewer than 16 bytes.
+  // kOk, kCannotOpen, kCannotRead, or kTruncated for a file too short to hold width and height.
   [[nodiscard]] LoadResult status() const { return load_result; }
 
   // REQUIRES: status() is kOk.
   void GetSize(std::int32_t& width_out, std::int32_t& height_out) const;
 
-  // Reads the data block: 2 + 4 x width x height bytes from offset 16, or the part of it the
-  // constructor did not read already. A file too short to hold it gives kTruncated without the
-  // block ever being allocated. Trailing bytes (developer area, footer) are not read. On an
-  // image whose status() is not kOk, returns that status.
+  // Reads what the constructor did not of the header, image ID, colour map and image data. kOk;
+  // kUnsupported for a header of another form; kTruncated when the file ends before one of those
+  // parts is complete (run-length encoded data: before its packets cover every pixel); or
+  // kCannotRead. Every length is checked against the file's size before anything is allocated
+  // for it. Trailing bytes (developer area, footer) are not read. On an image whose status() is
+  // not kOk, returns that status.
   [[nodiscard]] LoadResult ReadData();
 
-  // Gives the image its disabled look in memory: the pixel-depth byte and every blue, green and
-  // red byte through DisabledChannel; the descriptor and alpha stay. No-op with no pixels.
-  // Call at most once, after ReadData() succeeded.
+  // Gives the image its disabled look in memory: every colour value of the colour map and of
+  // the pixels through the map (see MakeValuesDisabled). Call at most once, after ReadData()
+  // succeeded.
   void MakeDisabled();
 
-  // Writes the image as a new file at `path`: 18 header bytes, then the pixels. Never replaces
+  // Writes the image as a new file at `path`, up to the end of its image data. Never replaces
   // anything that exists under that name. REQUIRES: ReadData() succeeded.
   [[nodiscard]] SaveResult Save(const std::string& path) const;
 
  private:
-  [[nodiscard]] std::size_t FileSize() const;  // 18 + 4 x width x height: header and block
+  // Makes the buffer hold the file's first `wanted` bytes, or as many as the file gives.
+  // REQUIRES: `wanted` is at most the file's size, so a lying header allocates nothing.
+  [[nodiscard]] LoadResult Fill(std::size_t wanted);
+  // Fill(size) and kTruncated unless all `size` bytes are there.
+  [[nodiscard]] LoadResult Need(std::uint64_t size);
 
   LoadResult load_result = LoadResult::kCannotOpen;
   std::optional<InputFile> file;
-  // The file from its first byte on, as far as it was read: the 16 header bytes, then the data
-  // block. Not zeroed first: every byte used was read.
+  // The file from its first byte on, as far as it was read. Not zeroed first: every byte used
+  // was read.
   std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t capacity = 0;
   std::size_t bytes_read = 0;
-  bool block_read = false;
   std::int32_t width = 0;
   std::int32_t height = 0;
+  TgaLayout layout;
+  std::size_t image_end = 0;  // where the copy ends; 0 until ReadData() succeeded
 };
 
 }  // namespace btndim

@@ -1,8 +1,8 @@
 // The built btndim on a folder of 20,000 entries of every kind it may meet: valid icons of every
-// accepted size, random bytes, empty files, lying headers, cut files, folders and FIFOs, and
-// names with spaces, UTF-8 and control bytes. Every entry must get exactly one line with its one
-// right outcome, every copy must be byte for byte right, and no input may change. The peak memory
-// is reported, for comparison with a small folder of the same mix.
+// accepted size in every form, random bytes, empty files, lying headers, cut files, folders and
+// FIFOs, and names with spaces, UTF-8 and control bytes. Every entry must get exactly one line with
+// its one right outcome, every copy must be byte for byte right, and no input may change. The peak
+// memory is reported, for comparison with a small folder of the same mix.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +21,9 @@
 #include "tests/support/listing.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/temp_dir.h"
+#include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
+#include "tools/tga_forms.h"
 
 namespace btndim {
 namespace {
@@ -53,9 +55,15 @@ Entry MakeEntry(int i) {
   switch (i % 16) {
     case 0:
     case 1:
+      break;  // a plain icon, valid or too big by its size
     case 2:
-    case 3:
-      break;   // a plain icon, valid or too big by its size
+    case 3: {  // the same in another form, RLE or colour-mapped, say
+      const auto& forms = tools::EveryForm();
+      entry.content = tools::TgaFileInForm(
+          forms[static_cast<std::size_t>(i / 16) % forms.size()], size.width, size.height,
+          tools::SampleIconPixels(size.width, size.height, static_cast<unsigned>(i), true));
+      break;
+    }
     case 4: {  // random bytes
       entry.content.resize(random() % 300);
       for (std::uint8_t& byte : entry.content) byte = static_cast<std::uint8_t>(random());
@@ -140,6 +148,8 @@ std::string ExpectedLine(const Entry& entry, std::optional<Bytes>& copy_out) {
       return Line(shown, kTooBig);
     case Verdict::kTruncated:
       return Line(shown, kTruncated);
+    case Verdict::kUnsupported:
+      return Line(shown, kUnsupported);
   }
   return {};
 }

@@ -58,6 +58,8 @@ std::string ExpectedLine(Verdict verdict) {
       return Line(kName, kTooBig) + "\n";
     case Verdict::kTruncated:
       return Line(kName, kTruncated) + "\n";
+    case Verdict::kUnsupported:
+      return Line(kName, kUnsupported) + "\n";
   }
   return {};
 }

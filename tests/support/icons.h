@@ -12,14 +12,14 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Icon(std::uint16_t width, std::uint16_t height, unsigned seed = 0);
 
 // What btndim must make of a regular file holding `file`, under a name without the prefix and
-// with no copy present.
-enum class Verdict { kCopy, kTooBig, kTruncated };
+// with no copy present. Worked out here from the TGA format itself, apart from the program.
+enum class Verdict { kCopy, kTooBig, kTruncated, kUnsupported };
 Verdict ExpectedVerdict(const Bytes& file);
 
-// What the copy of the icon file `icon` must hold: its 18 header bytes with the pixel depth
-// mapped, then its pixels with blue, green and red mapped; nothing of what follows them.
-// REQUIRES: ExpectedVerdict(icon) is kCopy.
-Bytes DisabledCopyOf(const Bytes& icon);
+// What the copy of `file` must hold: its bytes up to the end of its image data, with every
+// colour value of its colour map and its pixels through the disabled-look map; nothing of what
+// follows. REQUIRES: ExpectedVerdict(file) is kCopy.
+Bytes DisabledCopyOf(const Bytes& file);
 
 }  // namespace btndim::testing
 

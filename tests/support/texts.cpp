@@ -20,6 +20,7 @@ const std::string kHeading = "\nListing of .tga files\n\n";
 const std::string kAlreadyDisabled = " Button is already disabled! Prefix 'DIS' found.";
 const std::string kTooBig = " File dimensions are too big!";
 const std::string kTruncated = " File is truncated!";
+const std::string kUnsupported = " File format is not supported!";
 const std::string kCopyExists = " Disabled button already exists!";
 const std::string kSucceeded = " Successfully Disabled!";
 

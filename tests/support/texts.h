@@ -13,6 +13,7 @@ extern const std::string kHeading;
 extern const std::string kAlreadyDisabled;
 extern const std::string kTooBig;
 extern const std::string kTruncated;
+extern const std::string kUnsupported;
 extern const std::string kCopyExists;
 extern const std::string kSucceeded;
 

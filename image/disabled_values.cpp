@@ -1,0 +1,143 @@
+#include "image/disabled_values.h"
+
+#include <array>
+#include <cstring>
+
+#include "image/disabled_channel.h"
+
+namespace btndim {
+namespace {
+
+// The map works on eight bytes at a time in a 64-bit word, each byte in its own lane, with no
+// carry between lanes: about half the time of a table lookup per byte. Lanes set in a `kept`
+// mask (alpha) come through unchanged.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+constexpr std::uint64_t kNoLanes = 0;
+constexpr std::uint64_t kAlphaOf32 = 0xFF000000FF000000;  // bytes 3 and 7 of two BGRA values
+constexpr std::uint64_t kAlphaOf16 = 0xFF00FF00FF00FF00;  // the odd bytes of four grey-alpha values
+
+// 0xFF in each lane of `word` that is zero, 0x00 in the others; exact, with no borrow between
+// lanes.
+constexpr std::uint64_t ZeroLanes(std::uint64_t word) {
+  const std::uint64_t high = ~(((word & kLow7) + kLow7) | word | kLow7);
+  // Spread each lane's top bit over the lane; no multiplication, so the loop vectorizes.
+  return high | (high - (high >> 7));
+}
+
+constexpr std::uint64_t DisabledLanes(std::uint64_t word, std::uint64_t kept) {
+  // Below 128 the map is (v + 1) / 2 + 11, from 128 up v / 2 + 12: both are v / 2, plus 1 when
+  // v is odd or at least 128, plus 11. The largest result, 139, fits its lane.
+  const std::uint64_t half = (word >> 1) & kLow7;
+  const std::uint64_t round_up = (word | (word >> 7)) & kOnes;
+  std::uint64_t mapped = half + round_up + 11 * kOnes;
+  // The two irregular values: 1 becomes 13 and 32 stays 32.
+  const std::uint64_t is_1 = ZeroLanes(word ^ kOnes);
+  const std::uint64_t is_32 = ZeroLanes(word ^ (32 * kOnes));
+  mapped = (mapped & ~is_1) | (13 * kOnes & is_1);
+  mapped = (mapped & ~is_32) | (32 * kOnes & is_32);
+  return (mapped & ~kept) | (word & kept);
+}
+
+// Every value in every lane gives what DisabledChannel gives; kept lanes stay.
+constexpr bool LanesMatchDisabledChannel(std::uint64_t kept) {
+  for (std::uint64_t v = 0; v < 256; ++v) {
+    const std::uint64_t mapped = DisabledLanes(v * kOnes, kept);
+    for (int lane = 0; lane < 8; ++lane) {
+      const std::uint64_t got = (mapped >> (8 * lane)) & 0xFF;
+      const bool stays = ((kept >> (8 * lane)) & 0xFF) != 0;
+      if (got != (stays ? v : static_cast<std::uint64_t>(DisabledChannel(static_cast<int>(v))))) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(LanesMatchDisabledChannel(kNoLanes));
+static_assert(LanesMatchDisabledChannel(kAlphaOf32));
+static_assert(LanesMatchDisabledChannel(kAlphaOf16));
+
+constexpr std::array<std::uint8_t, 256> kDisabledByte = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int v = 0; v < 256; ++v)
+    table[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(DisabledChannel(v));
+  return table;
+}();
+
+// A 5-bit channel is widened to 8 bits by repeating its top bits, as decoders show it, and the
+// mapped value narrowed to the nearest 5-bit one.
+constexpr std::array<std::uint8_t, 32> kDisabled5 = [] {
+  std::array<std::uint8_t, 32> table{};
+  for (int v = 0; v < 32; ++v) {
+    const int mapped = DisabledChannel(v << 3 | v >> 2);
+    table[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>((mapped * 31 + 127) / 255);
+  }
+  return table;
+}();
+
+// Lanes follow the bytes' order in memory only on a little-endian machine; the map then loads and
+// stores eight bytes at once. Elsewhere it goes byte by byte. Compilers fold this test away.
+bool LittleEndian() {
+  const std::uint16_t one = 1;
+  std::uint8_t first = 0;
+  std::memcpy(&first, &one, 1);
+  return first == 1;
+}
+
+// Maps `size` bytes of values `value_size` bytes long, keeping byte `kept_byte` of each value
+// (none when it is value_size). `kept_lanes` marks the same bytes in a word of 8; it needs
+// value_size to divide 8 unless it is empty.
+void MapBytes(std::uint8_t* bytes, std::size_t size, std::size_t value_size, std::size_t kept_byte,
+              std::uint64_t kept_lanes) {
+  std::size_t i = 0;
+  if (LittleEndian()) {
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      word = DisabledLanes(word, kept_lanes);
+      std::memcpy(bytes + i, &word, sizeof word);
+    }
+  }
+  // i is a multiple of 8 here, so of every value size that keeps a byte.
+  for (; i < size; ++i) {
+    if (i % value_size != kept_byte) bytes[i] = kDisabledByte[bytes[i]];
+  }
+}
+
+void MapBgr555(std::uint8_t* values, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint8_t* const value = values + 2 * i;
+    const unsigned bits = value[0] | value[1] << 8u;
+    const unsigned mapped = (bits & 0x8000u) | kDisabled5[bits >> 10 & 31u] << 10u |
+                            kDisabled5[bits >> 5 & 31u] << 5u | kDisabled5[bits & 31u];
+    value[0] = static_cast<std::uint8_t>(mapped);
+    value[1] = static_cast<std::uint8_t>(mapped >> 8);
+  }
+}
+
+}  // namespace
+
+void MakeValuesDisabled(std::uint8_t* values, std::size_t count, ValueForm form) {
+  switch (form) {
+    case ValueForm::kIndex8:
+    case ValueForm::kIndex16:
+      return;  // an index names a colour-map entry; the entry is what gets mapped
+    case ValueForm::kGrey8:
+      MapBytes(values, count, 1, 1, kNoLanes);
+      return;
+    case ValueForm::kGreyAlpha16:
+      MapBytes(values, 2 * count, 2, 1, kAlphaOf16);
+      return;
+    case ValueForm::kBgr555:
+      MapBgr555(values, count);
+      return;
+    case ValueForm::kBgr24:
+      MapBytes(values, 3 * count, 3, 3, kNoLanes);
+      return;
+    case ValueForm::kBgra32:
+      MapBytes(values, 4 * count, 4, 3, kAlphaOf32);
+      return;
+  }
+}
+
+}  // namespace btndim

@@ -1,0 +1,19 @@
+#ifndef BTNDIM_IMAGE_DISABLED_VALUES_H_
+#define BTNDIM_IMAGE_DISABLED_VALUES_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "image/value_form.h"
+
+namespace btndim {
+
+// Gives `count` values stored one after another in `form` their disabled look in place: every
+// 8-bit colour byte through DisabledChannel; every 5-bit channel widened to 8 bits, mapped and
+// narrowed back to the nearest 5-bit value; alpha bytes, the top bit of a 16-bit colour and
+// colour-map indices unchanged.
+void MakeValuesDisabled(std::uint8_t* values, std::size_t count, ValueForm form);
+
+}  // namespace btndim
+
+#endif  // BTNDIM_IMAGE_DISABLED_VALUES_H_

@@ -1,0 +1,166 @@
+#include "tools/tga_forms.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace btndim::tools {
+namespace {
+
+struct ByChannels {
+  bool operator()(const Bgra& a, const Bgra& b) const {
+    return std::tie(a.blue, a.green, a.red, a.alpha) < std::tie(b.blue, b.green, b.red, b.alpha);
+  }
+};
+
+std::uint8_t Luminance(const Bgra& p) {
+  return static_cast<std::uint8_t>((p.red * 77 + p.green * 150 + p.blue * 29) >> 8);
+}
+
+// One value of `depth` bits: true colour, or grey when `grey` is set.
+void AppendValue(Bytes& out, const Bgra& p, std::uint8_t depth, bool grey) {
+  if (grey) {
+    out.push_back(Luminance(p));
+    if (depth == 16) out.push_back(p.alpha);
+    return;
+  }
+  switch (depth) {
+    case 15:
+    case 16: {
+      unsigned bits = static_cast<unsigned>(p.red >> 3) << 10 |
+                      static_cast<unsigned>(p.green >> 3) << 5 | static_cast<unsigned>(p.blue >> 3);
+      if (depth == 16 && p.alpha >= 128) bits |= 0x8000;
+      out.push_back(static_cast<std::uint8_t>(bits));
+      out.push_back(static_cast<std::uint8_t>(bits >> 8));
+      break;
+    }
+    case 24:
+      out.insert(out.end(), {p.blue, p.green, p.red});
+      break;
+    default:
+      out.insert(out.end(), {p.blue, p.green, p.red, p.alpha});
+      break;
+  }
+}
+
+// Cut to fit 256 entries: 4 levels a channel (64 colours), opaque or clear.
+Bgra Coarse(const Bgra& p) {
+  auto level = [](std::uint8_t c) { return static_cast<std::uint8_t>((c & 0xC0) | 0x20); };
+  return {level(p.blue), level(p.green), level(p.red),
+          static_cast<std::uint8_t>(p.alpha >= 128 ? 255 : 0)};
+}
+
+const Bytes kImageId = {'b', 't', 'n', 'd', 'i', 'm', ' ', 't', 'e', 's',
+                        't', ' ', 'i', 'c', 'o', 'n', 0,   1,   32,  200};
+
+}  // namespace
+
+const std::vector<TgaForm>& EveryForm() {
+  static const std::vector<TgaForm> forms = {
+      {"raw32", 2, 32},
+      {"rle32", 10, 32},
+      {"rle32lines", 10, 32, 0, false, false, false},
+      {"raw24", 2, 24, 0, false, true},
+      {"rle24", 10, 24, 0, false, true},
+      {"raw16", 2, 16},
+      {"rle16", 10, 16},
+      {"raw15", 2, 15},
+      {"rle15", 10, 15, 0, false, true},
+      {"grey8", 3, 8},
+      {"rlegrey8", 11, 8},
+      {"grey16", 3, 16},
+      {"rlegrey16", 11, 16, 0, false, true},
+      {"mapped8x24", 1, 8, 24},
+      {"rlemapped8x24", 9, 8, 24, false, true},
+      {"mapped8x32", 1, 8, 32},
+      {"rlemapped8x32", 9, 8, 32},
+      {"mapped8x16", 1, 8, 16},
+      {"mapped8x15", 1, 8, 15},
+      {"mapped8x8", 1, 8, 8},
+      {"mapped16x24", 1, 16, 24},
+      {"rlemapped16x32", 9, 16, 32},
+      {"id32", 2, 32, 0, true},
+      {"rleid24", 10, 24, 0, true, true},
+      {"rleidmapped8x24", 9, 8, 24, true},
+      {"raw32withmap", 2, 32, 24},
+      {"rlegrey8withmap", 11, 8, 32, true},
+  };
+  return forms;
+}
+
+Bytes TgaFileInForm(const TgaForm& form, std::uint16_t width, std::uint16_t height,
+                    const std::vector<Bgra>& pixels) {
+  const int base_type = form.image_type & 7;
+  const bool mapped = base_type == 1;
+  const bool grey = base_type == 3;
+  const std::size_t pixel_count = std::size_t{width} * height;
+
+  TgaFields fields;
+  fields.image_type = form.image_type;
+  fields.width = width;
+  fields.height = height;
+  fields.pixel_depth = form.pixel_depth;
+  if (form.image_id) fields.image_id = kImageId;
+  // Alpha bits: 8 where a byte holds alpha, 1 for 16-bit colour, else none.
+  std::uint8_t alpha_bits = 0;
+  const std::uint8_t colour_depth = mapped ? form.colour_map_entry_size : form.pixel_depth;
+  if (colour_depth == 32 || (grey && colour_depth == 16)) alpha_bits = 8;
+  if (!grey && colour_depth == 16) alpha_bits = 1;
+  fields.descriptor = static_cast<std::uint8_t>(alpha_bits | (form.bottom_up ? 0x00 : 0x20));
+
+  // Rows in storage order.
+  std::vector<Bgra> stored;
+  stored.reserve(pixel_count);
+  for (std::size_t row = 0; row < height; ++row) {
+    const std::size_t from = form.bottom_up ? height - 1 - row : row;
+    stored.insert(stored.end(), pixels.begin() + static_cast<long>(from * width),
+                  pixels.begin() + static_cast<long>((from + 1) * width));
+  }
+
+  Bytes values;
+  if (mapped) {
+    std::map<Bgra, std::size_t, ByChannels> index_of;
+    std::vector<Bgra> entries;
+    for (Bgra& p : stored) {
+      if (form.pixel_depth == 8) p = Coarse(p);
+      if (index_of.emplace(p, entries.size()).second) entries.push_back(p);
+    }
+    for (const Bgra& p : stored) {
+      const std::size_t index = index_of[p];
+      values.push_back(static_cast<std::uint8_t>(index));
+      if (form.pixel_depth == 16) values.push_back(static_cast<std::uint8_t>(index >> 8));
+    }
+    if (entries.empty()) entries.push_back({});  // a colour-mapped file has one entry at least
+    for (const Bgra& entry : entries) {
+      AppendValue(fields.colour_map, entry, form.colour_map_entry_size,
+                  form.colour_map_entry_size == 8);
+    }
+    fields.colour_map_length = static_cast<std::uint16_t>(entries.size());
+  } else {
+    for (const Bgra& p : stored) AppendValue(values, p, form.pixel_depth, grey);
+    if (form.colour_map_entry_size != 0) {
+      // A colour map that the pixels don't use, as some writers leave in true-colour files.
+      const std::size_t entries = std::min<std::size_t>(pixel_count, 16);
+      for (std::size_t i = 0; i < entries; ++i) {
+        AppendValue(fields.colour_map, stored[i], form.colour_map_entry_size,
+                    form.colour_map_entry_size == 8);
+      }
+      fields.colour_map_length = static_cast<std::uint16_t>(entries);
+    }
+  }
+  if (form.colour_map_entry_size != 0) {
+    fields.colour_map_type = 1;
+    fields.colour_map_entry_size = form.colour_map_entry_size;
+  }
+
+  Bytes file = TgaPrelude(fields);
+  if (form.image_type >= 9) {
+    const std::size_t value_size = (form.pixel_depth + 7u) / 8u;
+    values = RleEncode(values, value_size, width, form.cross_lines);
+  }
+  file.insert(file.end(), values.begin(), values.end());
+  return file;
+}
+
+}  // namespace btndim::tools
