@@ -140,13 +140,14 @@ Bytes TgaFileInForm(const TgaForm& form, std::uint16_t width, std::uint16_t heig
   } else {
     for (const Bgra& p : stored) AppendValue(values, p, form.pixel_depth, grey);
     if (form.colour_map_entry_size != 0) {
-      // A colour map that the pixels don't use, as some writers leave in true-colour files.
-      const std::size_t entries = std::min<std::size_t>(pixel_count, 16);
-      for (std::size_t i = 0; i < entries; ++i) {
-        AppendValue(fields.colour_map, stored[i], form.colour_map_entry_size,
+      // A colour map that the pixels don't use, as some writers leave in true-colour files: a
+      // grey ramp, so that a reader that looks grey values up in it still shows the picture.
+      for (int i = 0; i < 256; ++i) {
+        const auto level = static_cast<std::uint8_t>(i);
+        AppendValue(fields.colour_map, Bgra{level, level, level, 255}, form.colour_map_entry_size,
                     form.colour_map_entry_size == 8);
       }
-      fields.colour_map_length = static_cast<std::uint16_t>(entries);
+      fields.colour_map_length = 256;
     }
   }
   if (form.colour_map_entry_size != 0) {
