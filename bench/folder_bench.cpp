@@ -4,7 +4,10 @@
 // microseconds per file, peak memory and system calls per file, to the terminal and to a file.
 //
 // folder_bench --btndim PATH --floor PATH [--sizes 1000,10000,100000] [--runs 5] [--work DIR]
-//              [--out FILE]
+//              [--out FILE] [--forms 32bit,mixed]
+//
+// A 32-bit folder holds uncompressed 32-bit icons only, the form the floor knows; a mixed folder
+// holds the forms paint programs write, and is timed against cp -r alone.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +40,8 @@ struct Options {
   int runs = 5;
   fs::path work = fs::temp_directory_path() / "btndim-bench";
   fs::path out = "bench-results.txt";
+  std::vector<btndim::bench::Forms> forms = {btndim::bench::Forms::k32Bit,
+                                             btndim::bench::Forms::kMixed};
 };
 
 struct Variant {
@@ -56,7 +61,7 @@ constexpr std::size_t kVariantCount = std::size(kVariants);
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "folder_bench: %s\nusage: folder_bench --btndim PATH --floor PATH [--sizes "
-               "N,N,...] [--runs N] [--work DIR] [--out FILE]\n",
+               "N,N,...] [--runs N] [--work DIR] [--out FILE] [--forms 32bit,mixed]\n",
                why);
   std::exit(2);
 }
@@ -82,12 +87,24 @@ Options ParseOptions(int argc, char** argv) {
       options.work = fs::absolute(value);
     } else if (flag == "--out") {
       options.out = fs::absolute(value);
+    } else if (flag == "--forms") {
+      options.forms.clear();
+      std::istringstream list(value);
+      for (std::string forms; std::getline(list, forms, ',');) {
+        if (forms == "32bit") {
+          options.forms.push_back(btndim::bench::Forms::k32Bit);
+        } else if (forms == "mixed") {
+          options.forms.push_back(btndim::bench::Forms::kMixed);
+        } else {
+          Usage(("unknown forms " + forms).c_str());
+        }
+      }
     } else {
       Usage(("unknown option " + flag).c_str());
     }
   }
   if (options.btndim.empty() || options.floor.empty()) Usage("--btndim and --floor are needed");
-  if (options.runs < 1 || options.sizes.empty()) Usage("nothing to run");
+  if (options.runs < 1 || options.sizes.empty() || options.forms.empty()) Usage("nothing to run");
   return options;
 }
 
@@ -175,45 +192,58 @@ int main(int argc, char** argv) {
   Report report(options.out);
   report.Line(Format("folder_bench: %d runs each, medians; work folder %s", options.runs,
                      options.work.c_str()));
-  report.Line("| icons | variant | median s | us/file | peak RSS KiB | syscalls/file |");
-  report.Line("|---:|---|---:|---:|---:|---:|");
+  report.Line("| icons | forms | variant | median s | us/file | peak RSS KiB | syscalls/file |");
+  report.Line("|---:|---|---|---:|---:|---:|---:|");
 
   for (const int size : options.sizes) {
-    const fs::path folder = options.work / ("icons-" + std::to_string(size));
-    const btndim::bench::FolderMix mix = btndim::bench::MakeIconFolder(folder, size);
-    if (mix.icons != size) Usage("cannot make the icon folder");
-    ::sync();
+    for (const btndim::bench::Forms forms : options.forms) {
+      const bool mixed = forms == btndim::bench::Forms::kMixed;
+      const char* const forms_label = mixed ? "mixed" : "32-bit";
+      const fs::path folder = options.work / ("icons-" + std::to_string(size));
+      const btndim::bench::FolderMix mix = btndim::bench::MakeIconFolder(folder, size, forms);
+      if (mix.icons != size) Usage("cannot make the icon folder");
+      ::sync();
+      // The floor makes the copies of uncompressed 32-bit icons only.
+      const std::size_t variant_count = mixed ? kVariantCount - 1 : kVariantCount;
 
-    std::vector<std::vector<double>> seconds(kVariantCount);
-    std::vector<long> peak_rss(kVariantCount, 0);
-    for (int run = 0; run < options.runs; ++run) {
-      // Each round starts with another variant, so none always runs first or last.
-      for (std::size_t k = 0; k < kVariantCount; ++k) {
-        const std::size_t v = (static_cast<std::size_t>(run) + k) % kVariantCount;
-        PrepareFresh(folder, options);
-        const std::optional<Measurement> measured = TimedRun(
-            CommandOf(kVariants[v], options), DirOf(kVariants[v], options), kVariants[v].terminal);
-        if (!measured) Usage("a timed run failed");
-        seconds[v].push_back(measured->seconds);
-        peak_rss[v] = std::max(peak_rss[v], measured->peak_rss_kib);
+      std::vector<std::vector<double>> seconds(kVariantCount);
+      std::vector<long> peak_rss(kVariantCount, 0);
+      for (int run = 0; run < options.runs; ++run) {
+        // Each round starts with another variant, so none always runs first or last.
+        for (std::size_t k = 0; k < variant_count; ++k) {
+          const std::size_t v = (static_cast<std::size_t>(run) + k) % variant_count;
+          PrepareFresh(folder, options);
+          const std::optional<Measurement> measured =
+              TimedRun(CommandOf(kVariants[v], options), DirOf(kVariants[v], options),
+                       kVariants[v].terminal);
+          if (!measured) Usage("a timed run failed");
+          seconds[v].push_back(measured->seconds);
+          peak_rss[v] = std::max(peak_rss[v], measured->peak_rss_kib);
+        }
       }
+      std::vector<double> medians(kVariantCount);
+      for (std::size_t v = 0; v < variant_count; ++v) {
+        PrepareFresh(folder, options);
+        const long calls = CountSyscalls(kVariants[v], options);
+        medians[v] = Median(seconds[v]);
+        report.Line(Format("| %d | %s | %s | %.4f | %.2f | %ld | %.2f |", size, forms_label,
+                           kVariants[v].label, medians[v], medians[v] / size * 1e6, peak_rss[v],
+                           static_cast<double>(calls) / size));
+      }
+      if (mixed) {
+        report.Line(Format("| %d | %s | btndim / cp -r | %.3f | | | (%d of %d icons converted) |",
+                           size, forms_label, medians[0] / medians[2], mix.converted, mix.icons));
+      } else {
+        report.Line(
+            Format("| %d | %s | btndim / cp -r, btndim / floor | %.3f, %.3f | | | "
+                   "(%d of %d icons converted) |",
+                   size, forms_label, medians[0] / medians[2], medians[0] / medians[3],
+                   mix.converted, mix.icons));
+      }
+      Remove(options.work / "fresh");
+      Remove(options.work / "fresh-cp");
+      Remove(folder);
     }
-    std::vector<double> medians(kVariantCount);
-    for (std::size_t v = 0; v < kVariantCount; ++v) {
-      PrepareFresh(folder, options);
-      const long calls = CountSyscalls(kVariants[v], options);
-      medians[v] = Median(seconds[v]);
-      report.Line(Format("| %d | %s | %.4f | %.2f | %ld | %.2f |", size, kVariants[v].label,
-                         medians[v], medians[v] / size * 1e6, peak_rss[v],
-                         static_cast<double>(calls) / size));
-    }
-    report.Line(
-        Format("| %d | btndim / cp -r, btndim / floor | %.3f, %.3f | | | "
-               "(%d of %d icons converted) |",
-               size, medians[0] / medians[2], medians[0] / medians[3], mix.converted, mix.icons));
-    Remove(options.work / "fresh");
-    Remove(options.work / "fresh-cp");
-    Remove(folder);
   }
   Remove(options.work);
   report.Line(Format("results appended to %s", options.out.c_str()));

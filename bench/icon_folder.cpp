@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
+#include "tools/tga_forms.h"
 
 namespace btndim::bench {
 namespace {
@@ -20,20 +22,40 @@ struct Kind {
 // 70% 64 x 64, 15% 32 x 32, 5% 16 x 16, 5% too big, 5% 64 x 64 with a footer.
 constexpr Kind kKinds[] = {
     {64, false, 14}, {32, false, 3}, {16, false, 1}, {128, false, 1}, {64, true, 1}};
-constexpr int kVariants = 4;  // pictures per kind, so neighbouring files differ
+constexpr std::size_t kVariants = 4;  // pictures per kind, so neighbouring files differ
+
+// The forms of a mixed folder, as the paint programs write them: GIMP RLE by default, the others
+// raw unless asked; 24-bit where there is no alpha; greyscale and colour-mapped icons; an image
+// ID where a writer adds a comment or the file's name.
+constexpr const char* kMixedForms[] = {"rle32", "rle24",      "raw32",         "raw24",
+                                       "rle32", "rlegrey8",   "grey16",        "rlemapped8x24",
+                                       "id32",  "mapped8x24", "rlemapped8x32", "rleid24"};
+
+const tools::TgaForm& FormNamed(const char* name) {
+  for (const tools::TgaForm& form : tools::EveryForm()) {
+    if (std::string(form.name) == name) return form;
+  }
+  std::fprintf(stderr, "no form %s\n", name);
+  std::abort();
+}
 
 }  // namespace
 
-FolderMix MakeIconFolder(const std::filesystem::path& dir, int count) {
+FolderMix MakeIconFolder(const std::filesystem::path& dir, int count, Forms forms) {
   std::vector<const Kind*> slots;  // one per twentieth
   for (const Kind& kind : kKinds) slots.insert(slots.end(), kind.share, &kind);
+  // Every kind in every variant and, for a mixed folder, in every form.
+  const std::size_t form_count = forms == Forms::kMixed ? std::size(kMixedForms) : 1;
   std::vector<std::vector<std::vector<std::uint8_t>>> contents;
   for (const Kind& kind : kKinds) {
     auto& variants = contents.emplace_back();
-    for (int v = 0; v < kVariants; ++v) {
-      auto bytes = tools::TgaFile(
-          kind.size, kind.size,
-          tools::SampleIconPixels(kind.size, kind.size, static_cast<unsigned>(v), v % 2 == 0));
+    for (std::size_t v = 0; v < kVariants * form_count; ++v) {
+      const auto pixels = tools::SampleIconPixels(kind.size, kind.size,
+                                                  static_cast<unsigned>(v % kVariants), v % 2 == 0);
+      auto bytes = forms == Forms::kMixed
+                       ? tools::TgaFileInForm(FormNamed(kMixedForms[v / kVariants]), kind.size,
+                                              kind.size, pixels)
+                       : tools::TgaFile(kind.size, kind.size, pixels);
       if (kind.footer) bytes.insert(bytes.end(), 26, 0);
       variants.push_back(std::move(bytes));
     }
@@ -44,7 +66,8 @@ FolderMix MakeIconFolder(const std::filesystem::path& dir, int count) {
   for (int i = 0; i < count; ++i) {
     const Kind* kind = slots[static_cast<std::size_t>(i) % slots.size()];
     const auto kind_index = static_cast<std::size_t>(kind - kKinds);
-    const auto& bytes = contents[kind_index][static_cast<std::size_t>(i / 20 % kVariants)];
+    const auto& variants = contents[kind_index];
+    const auto& bytes = variants[static_cast<std::size_t>(i / 20) % variants.size()];
     char name[32];
     std::snprintf(name, sizeof name, i % 2 == 0 ? "icon_%06d.tga" : "ICON_%06d.TGA", i);
     if (!tools::WriteBytes((dir / name).string(), bytes)) {

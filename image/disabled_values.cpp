@@ -84,23 +84,24 @@ bool LittleEndian() {
   return first == 1;
 }
 
-// Maps `size` bytes of values `value_size` bytes long, keeping byte `kept_byte` of each value
-// (none when it is value_size). `kept_lanes` marks the same bytes in a word of 8; it needs
-// value_size to divide 8 unless it is empty.
-void MapBytes(std::uint8_t* bytes, std::size_t size, std::size_t value_size, std::size_t kept_byte,
-              std::uint64_t kept_lanes) {
+// Maps `size` bytes of values kValueSize bytes long, keeping byte kKeptByte of each value (none
+// when it is kValueSize). kKeptLanes marks the same bytes in a word of 8, so kValueSize must
+// divide 8 unless it is empty. Constants, so that the remainder below costs no division.
+template <std::size_t kValueSize, std::size_t kKeptByte, std::uint64_t kKeptLanes>
+void MapBytes(std::uint8_t* bytes, std::size_t size) {
+  static_assert(kKeptLanes == kNoLanes || 8 % kValueSize == 0);
   std::size_t i = 0;
   if (LittleEndian()) {
     for (; i + 8 <= size; i += 8) {
       std::uint64_t word = 0;
       std::memcpy(&word, bytes + i, sizeof word);
-      word = DisabledLanes(word, kept_lanes);
+      word = DisabledLanes(word, kKeptLanes);
       std::memcpy(bytes + i, &word, sizeof word);
     }
   }
   // i is a multiple of 8 here, so of every value size that keeps a byte.
   for (; i < size; ++i) {
-    if (i % value_size != kept_byte) bytes[i] = kDisabledByte[bytes[i]];
+    if (i % kValueSize != kKeptByte) bytes[i] = kDisabledByte[bytes[i]];
   }
 }
 
@@ -123,19 +124,19 @@ void MakeValuesDisabled(std::uint8_t* values, std::size_t count, ValueForm form)
     case ValueForm::kIndex16:
       return;  // an index names a colour-map entry; the entry is what gets mapped
     case ValueForm::kGrey8:
-      MapBytes(values, count, 1, 1, kNoLanes);
+      MapBytes<1, 1, kNoLanes>(values, count);
       return;
     case ValueForm::kGreyAlpha16:
-      MapBytes(values, 2 * count, 2, 1, kAlphaOf16);
+      MapBytes<2, 1, kAlphaOf16>(values, 2 * count);
       return;
     case ValueForm::kBgr555:
       MapBgr555(values, count);
       return;
     case ValueForm::kBgr24:
-      MapBytes(values, 3 * count, 3, 3, kNoLanes);
+      MapBytes<3, 3, kNoLanes>(values, 3 * count);
       return;
     case ValueForm::kBgra32:
-      MapBytes(values, 4 * count, 4, 3, kAlphaOf32);
+      MapBytes<4, 3, kAlphaOf32>(values, 4 * count);
       return;
   }
 }

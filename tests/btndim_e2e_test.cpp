@@ -22,7 +22,9 @@
 #include "tests/support/listing.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/temp_dir.h"
+#include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
+#include "tools/tga_forms.h"
 
 namespace btndim {
 namespace {
@@ -112,6 +114,41 @@ TEST(BtndimTest, ShortFilesAndLyingHeadersGetNoCopy) {
                              Line("cut.tga", kTruncated), Line("empty.tga", kTruncated),
                              Line("huge.tga", kTooBig)});
   EXPECT_TRUE(NewFiles(before, Snapshot(dir.path())).empty());
+}
+
+TEST(BtndimTest, EveryFormGetsACopyInItsOwnFormAndOtherFormsAreRefused) {
+  const TempDir dir;
+  const auto picture = tools::SampleIconPixels(24, 16, 5, true);
+  std::vector<std::string> lines;
+  std::vector<std::string> made;
+  Files copies;
+  for (const tools::TgaForm& form : tools::EveryForm()) {
+    const std::string name = std::string(form.name) + ".tga";
+    Bytes file = tools::TgaFileInForm(form, 24, 16, picture);
+    copies.emplace_back("DIS" + name, DisabledCopyOf(file));
+    file.insert(file.end(), 26, 0xEE);  // a footer, which the copy drops
+    WriteFile(dir / name, file);
+    lines.push_back(Line(name, kSucceeded));
+    made.push_back("DIS" + name);
+  }
+  std::sort(copies.begin(), copies.end());
+  // No image data (type 0), and 8-bit true colour: no form of ours.
+  WriteFile(dir / "nodata.tga", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0x28});
+  WriteFile(dir / "eightbit.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 7});
+  // Run-length encoded, cut inside its last packet; and too big, whatever its form.
+  const Bytes rle = tools::TgaFileInForm(tools::EveryForm()[1], 24, 16, picture);
+  WriteFile(dir / "cutrle.tga", Bytes(rle.begin(), rle.end() - 1));
+  WriteFile(dir / "bigrle.tga", tools::TgaFileInForm(tools::EveryForm()[1], 65, 2,
+                                                     tools::SampleIconPixels(65, 2, 0, true)));
+  lines.insert(lines.end(), {Line("nodata.tga", kUnsupported), Line("eightbit.tga", kUnsupported),
+                             Line("cutrle.tga", kTruncated), Line("bigrle.tga", kTooBig)});
+  const Files before = Snapshot(dir.path());
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output, lines, made);
+  EXPECT_EQ(NewFiles(before, Snapshot(dir.path())), copies);
 }
 
 TEST(BtndimTest, NamesAreMatchedInAnyCaseInEveryScript) {

@@ -43,6 +43,7 @@ add_dependencies(unit_tests host_e2e_tests)
 set(portable_e2e_tests
   BtndimTest.ConvertsWhatItMayAndSaysWhyNotForTheRest
   BtndimTest.ShortFilesAndLyingHeadersGetNoCopy
+  BtndimTest.EveryFormGetsACopyInItsOwnFormAndOtherFormsAreRefused
   BtndimTest.NamesAreMatchedInAnyCaseInEveryScript
   BtndimTest.SecondRunLeavesTheFirstRunsCopyAlone
   BtndimTest.FolderWithoutIconsSaysSo
