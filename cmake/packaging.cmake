@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_VENDOR "btndim")
 set(CPACK_PACKAGE_CONTACT "${BTNDIM_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "btndim is run in a folder of 32-bit TGA button icons. For every icon of at most 64 x 64
+    "btndim is run in a folder of TGA button icons. For every icon of at most 64 x 64
 pixels it writes a darker copy beside it, named DIS + the icon's name: the disabled look.
 It never changes an input and never replaces an existing file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
