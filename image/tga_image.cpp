@@ -95,7 +95,7 @@ LoadResult TgaImage::ReadData() {
     return result;
   }
   const std::optional<std::size_t> data_size =
-      WalkRlePackets(&bytes[data_offset], bytes_read - data_offset, layout.pixel_count,
+      WalkRlePackets(bytes.get() + data_offset, bytes_read - data_offset, layout.pixel_count,
                      ValueSize(layout.pixel_form), [](std::size_t, std::size_t) {});
   if (!data_size) return LoadResult::kTruncated;
   image_end = data_offset + *data_size;
@@ -108,7 +108,8 @@ void TgaImage::MakeDisabled() {
     MakeValuesDisabled(&bytes[static_cast<std::size_t>(layout.colour_map_offset)],
                        static_cast<std::size_t>(layout.colour_map_entries), layout.colour_map_form);
   }
-  std::uint8_t* const data = &bytes[static_cast<std::size_t>(layout.image_data_offset)];
+  // Pointer arithmetic, not indexing: with no pixels the data may start just past the buffer.
+  std::uint8_t* const data = bytes.get() + static_cast<std::size_t>(layout.image_data_offset);
   if (!layout.run_length_encoded) {
     MakeValuesDisabled(data, static_cast<std::size_t>(layout.pixel_count), layout.pixel_form);
     return;
