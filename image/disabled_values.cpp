@@ -105,12 +105,15 @@ void MapBytes(std::uint8_t* bytes, std::size_t size) {
   }
 }
 
+unsigned Disabled5(unsigned bits) { return kDisabled5[bits & 31u]; }
+
 void MapBgr555(std::uint8_t* values, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t* const value = values + 2 * i;
-    const unsigned bits = value[0] | value[1] << 8u;
-    const unsigned mapped = (bits & 0x8000u) | kDisabled5[bits >> 10 & 31u] << 10u |
-                            kDisabled5[bits >> 5 & 31u] << 5u | kDisabled5[bits & 31u];
+    const unsigned bits = unsigned{value[0]} | unsigned{value[1]} << 8u;
+    // Red in bits 10 to 14, green 5 to 9, blue 0 to 4; bit 15 stays.
+    const unsigned mapped = (bits & 0x8000u) | Disabled5(bits >> 10u) << 10u |
+                            Disabled5(bits >> 5u) << 5u | Disabled5(bits);
     value[0] = static_cast<std::uint8_t>(mapped);
     value[1] = static_cast<std::uint8_t>(mapped >> 8);
   }
