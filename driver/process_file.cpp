@@ -75,9 +75,11 @@ std::string Convert(const std::string& name, const std::string& shown_name) {
 
   image.MakeDisabled();
 
-  // The existence test is folded into the exclusive create: the name is looked up once when it
-  // is free, which is the common case, and only a create that failed asks what is there.
+  // Look before writing, so a run over copies that all exist writes nothing at all. Saving never
+  // replaces anything either, so a copy that appears after this look is found when naming ours
+  // fails, and looked at again.
   const std::string output_name = kPrefix + name;
+  if (CopyExists(output_name)) return kCopyExists;
   switch (image.Save(output_name)) {
     case SaveResult::kOk:
       return kSucceeded;

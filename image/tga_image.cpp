@@ -129,8 +129,16 @@ SaveResult TgaImage::Save(const std::string& path) const {
   if (!out) return SaveResult::kCannotCreate;
   // One write: the file's bytes up to the end of the image data lie in the buffer in file order.
   // An OutputFile that is not committed removes itself, so a failed copy leaves nothing behind.
-  if (!out->Write(bytes.get(), image_end) || !out->Commit()) return SaveResult::kCannotWrite;
-  return SaveResult::kOk;
+  if (!out->Write(bytes.get(), image_end)) return SaveResult::kCannotWrite;
+  switch (out->Commit()) {
+    case CommitResult::kOk:
+      return SaveResult::kOk;
+    case CommitResult::kNotNamed:
+      return SaveResult::kCannotCreate;
+    case CommitResult::kNotWritten:
+      break;
+  }
+  return SaveResult::kCannotWrite;
 }
 
 }  // namespace btndim

@@ -22,7 +22,7 @@ enum class LoadResult {
 
 enum class SaveResult {
   kOk,
-  kCannotCreate,  // the new file could not be created (it may already exist)
+  kCannotCreate,  // the new file could not be created or named (the name may be taken)
   kCannotWrite,   // writing or closing failed; nothing is left under the name
 };
 
@@ -56,8 +56,9 @@ class TgaImage {
   // succeeded.
   void MakeDisabled();
 
-  // Writes the image as a new file at `path`, up to the end of its image data. Never replaces
-  // anything that exists under that name. REQUIRES: ReadData() succeeded.
+  // Writes the image as a new file at `path`, up to the end of its image data. The file shows
+  // under its name only once it is whole, and never replaces anything that exists under that
+  // name. REQUIRES: ReadData() succeeded.
   [[nodiscard]] SaveResult Save(const std::string& path) const;
 
  private:

@@ -7,13 +7,16 @@
 namespace btndim {
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::exchange(other.path_, {})) {}
+    : handle_(std::exchange(other.handle_, -1)),
+      path_(std::exchange(other.path_, {})),
+      temporary_path_(std::exchange(other.temporary_path_, {})) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     Abandon();
     handle_ = std::exchange(other.handle_, -1);
     path_ = std::exchange(other.path_, {});
+    temporary_path_ = std::exchange(other.temporary_path_, {});
   }
   return *this;
 }

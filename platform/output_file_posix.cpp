@@ -3,38 +3,128 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
 #include "platform/fd_io_posix.h"
 
 namespace btndim {
+namespace {
+
+// The folder a path's file lies in, as a path of its own.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file's own descriptor as a name that linkat() can follow, without privileges.
+std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file with no name in `folder`, or -1. `fallback` is set where the file system (or an old
+// kernel) has no unnamed files, and a temporary name must do.
+int CreateUnnamed(const std::string& folder, bool& fallback) {
+  fallback = true;
+#ifdef O_TMPFILE
+  // linkat() through /proc gives the file its name; without /proc there is no way to.
+  static const bool proc_fd_usable = ::access("/proc/self/fd", X_OK) == 0;
+  if (!proc_fd_usable) return -1;
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) fallback = false;
+  return fd;
+#else
+  static_cast<void>(folder);
+  return -1;
+#endif
+}
+
+// A new file under a temporary name in `folder` that no "*.tga" search matches and that no
+// other file has: the process's number and a count, created with O_EXCL so it never collides.
+int CreateTemporary(const std::string& folder, std::string& name_out) {
+  static std::atomic<unsigned> count{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/.btndim-%ld-%u.tmp", static_cast<long>(::getpid()), count++);
+    name_out = folder + name;
+    const int fd =
+        ::open(name_out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Gives the file at `from` the name `to` without replacing anything there.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // A file system or kernel without it: a new link fails if the name exists; then the
+  // temporary name goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
 
 std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
-  // O_EXCL makes the existence test and the creation one step: nothing that appears under the
-  // name meanwhile is replaced, and a symbolic link there (even a dangling one) is not followed.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return std::nullopt;
-  return OutputFile(fd, path);
+  const std::string folder = FolderOf(path);
+  bool fallback = false;
+  const int fd = CreateUnnamed(folder, fallback);
+  if (fd >= 0) return OutputFile(fd, path, {});
+  if (!fallback) return std::nullopt;
+  std::string temporary;
+  const int named_fd = CreateTemporary(folder, temporary);
+  if (named_fd < 0) return std::nullopt;
+  return OutputFile(named_fd, path, temporary);
 }
 
 bool OutputFile::Write(const void* data, std::size_t count) {
   return WriteAll(static_cast<int>(handle_), data, count);
 }
 
-bool OutputFile::Commit() {
-  // close() can report a failed write-back (NFS, quotas); such a file counts as not written.
-  const int fd = static_cast<int>(std::exchange(handle_, -1));
+CommitResult OutputFile::Commit() {
+  const int fd = static_cast<int>(handle_);
+  if (temporary_path_.empty()) {
+    // linkat() fails if anything exists under the name, a dangling link included. close()
+    // comes after, since the descriptor is the file's only handle; a failed close (a failed
+    // write-back, on NFS say) takes the name away again, which this process just gave.
+    if (::linkat(AT_FDCWD, ProcFdPath(fd).c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) !=
+        0) {
+      Abandon();
+      return CommitResult::kNotNamed;
+    }
+    handle_ = -1;
+    if (::close(fd) != 0) {
+      ::unlink(path_.c_str());
+      return CommitResult::kNotWritten;
+    }
+    return CommitResult::kOk;
+  }
+  // A temporary name: the file is closed whole first, then renamed.
+  handle_ = -1;
   if (::close(fd) != 0) {
     Abandon();
-    return false;
+    return CommitResult::kNotWritten;
   }
-  path_.clear();
-  return true;
+  if (!RenameWithoutReplacing(temporary_path_, path_)) {
+    Abandon();
+    return CommitResult::kNotNamed;
+  }
+  temporary_path_.clear();
+  return CommitResult::kOk;
 }
 
 void OutputFile::Abandon() noexcept {
   if (handle_ >= 0) ::close(static_cast<int>(std::exchange(handle_, -1)));
-  // This object created the file, so removing it by name removes only our own partial copy.
-  if (!path_.empty()) ::unlink(path_.c_str());
-  path_.clear();
+  // An unnamed file goes with its descriptor; a temporary name is ours alone to remove.
+  if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
+  temporary_path_.clear();
 }
 
 }  // namespace btndim

@@ -48,10 +48,28 @@ TEST(OutputFilePosixTest, RefusesLinksAndFifosWithoutFollowingThem) {
   ASSERT_EQ(::mkfifo((dir / "pipe.tga").c_str(), 0644), 0);
 
   for (const char* name : {"link.tga", "dangling.tga", "pipe.tga"}) {
-    EXPECT_FALSE(OutputFile::CreateNew((dir / name).string()).has_value()) << name;
+    SCOPED_TRACE(name);
+    std::optional<OutputFile> out = OutputFile::CreateNew((dir / name).string());
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->Write("new", 3));
+    EXPECT_EQ(out->Commit(), CommitResult::kNotNamed);
   }
   EXPECT_EQ(ReadBytes(dir / "file.tga"), (Bytes{1}));
   EXPECT_FALSE(std::filesystem::exists(dir / "nowhere.tga"));
+  EXPECT_EQ(testing::Snapshot(dir.path()).size(), 1u) << "a temporary file was left";
+}
+
+TEST(OutputFilePosixTest, TheCopyTakesItsPermissionsFromTheUmask) {
+  const TempDir dir;
+  const mode_t saved = ::umask(027);
+  std::optional<OutputFile> out = OutputFile::CreateNew((dir / "copy.tga").string());
+  ::umask(saved);
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(out->Write("x", 1));
+  ASSERT_EQ(out->Commit(), CommitResult::kOk);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "copy.tga").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 }  // namespace

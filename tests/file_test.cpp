@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/input_file.h"
@@ -13,7 +15,9 @@ namespace btndim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using Files = std::vector<std::pair<std::string, Bytes>>;
 using testing::ReadBytes;
+using testing::Snapshot;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -40,14 +44,27 @@ TEST(InputFileTest, ReadsUpToTheEndAndKnowsItsSize) {
   EXPECT_EQ(file->Read(buffer.data(), buffer.size()), 0u);
 }
 
-TEST(OutputFileTest, KeepsOnlyCommittedFiles) {
+// The names in `dir` that a "*.tga" search would list.
+std::vector<std::string> TgaNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tga") == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(OutputFileTest, NamesTheFileOnlyOnceItIsCommitted) {
   const TempDir dir;
   const Bytes content = {9, 8, 7};
   {
     std::optional<OutputFile> kept = OutputFile::CreateNew((dir / "kept.tga").string());
     ASSERT_TRUE(kept);
     ASSERT_TRUE(kept->Write(content.data(), content.size()));
-    ASSERT_TRUE(kept->Commit());
+    // Written in full, and still no file under the name, nor one a search would list.
+    EXPECT_TRUE(TgaNames(dir.path()).empty());
+    ASSERT_EQ(kept->Commit(), CommitResult::kOk);
   }
   {
     std::optional<OutputFile> dropped = OutputFile::CreateNew((dir / "dropped.tga").string());
@@ -56,21 +73,31 @@ TEST(OutputFileTest, KeepsOnlyCommittedFiles) {
     // Moving hands the duty to remove on to the new owner, once.
     OutputFile moved = std::move(*dropped);
     dropped.reset();
-    EXPECT_TRUE(std::filesystem::exists(dir / "dropped.tga"));
   }
   EXPECT_EQ(ReadBytes(dir / "kept.tga"), content);
-  EXPECT_FALSE(std::filesystem::exists(dir / "dropped.tga"));
+  // Nothing else is left, not even a temporary file.
+  EXPECT_EQ(Snapshot(dir.path()), (Files{{"kept.tga", content}}));
 }
 
-TEST(OutputFileTest, RefusesAnExistingFileOrFolder) {
+TEST(OutputFileTest, NeverReplacesAnExistingFileOrFolderAndLeavesNothing) {
   const TempDir dir;
   WriteFile(dir / "file.tga", {1});
   std::filesystem::create_directory(dir / "folder.tga");
 
   for (const char* name : {"file.tga", "folder.tga"}) {
-    EXPECT_FALSE(OutputFile::CreateNew((dir / name).string()).has_value()) << name;
+    SCOPED_TRACE(name);
+    std::optional<OutputFile> out = OutputFile::CreateNew((dir / name).string());
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->Write("new", 3));
+    EXPECT_EQ(out->Commit(), CommitResult::kNotNamed);
   }
-  EXPECT_EQ(ReadBytes(dir / "file.tga"), (Bytes{1}));
+  EXPECT_EQ(Snapshot(dir.path()), (Files{{"file.tga", {1}}}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.tga"));
+}
+
+TEST(OutputFileTest, FailsWhereTheFolderIsMissing) {
+  const TempDir dir;
+  EXPECT_FALSE(OutputFile::CreateNew((dir / "missing" / "copy.tga").string()).has_value());
 }
 
 }  // namespace

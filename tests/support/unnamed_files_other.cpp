@@ -1,0 +1,10 @@
+#include "tests/support/unnamed_files.h"
+
+// Systems without seccomp filters: the temporary-name way is the only one there anyway.
+namespace btndim::testing {
+
+bool RefuseUnnamedFiles() { return false; }
+
+bool UnnamedFilesCanBeRefused() { return false; }
+
+}  // namespace btndim::testing
