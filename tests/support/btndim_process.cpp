@@ -15,6 +15,8 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/unnamed_files.h"
+
 namespace btndim::testing {
 namespace {
 
@@ -105,6 +107,7 @@ class ExecArgs {
     }
     // An ignored disposition survives execve().
     for (const int signal_number : options_.ignored_signals) ::signal(signal_number, SIG_IGN);
+    if (options_.refuse_unnamed_files && !RefuseUnnamedFiles()) ::_exit(123);
     if (user_) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(group_) != 0 || ::setuid(*user_) != 0) {
         ::_exit(124);
@@ -326,15 +329,19 @@ std::string TerminalSession::UnreadInput() {
   return unread;
 }
 
-std::optional<int> RunWithoutTerminal(const std::filesystem::path& dir,
-                                      const std::filesystem::path& output_file) {
+namespace {
+
+// Starts btndim in `dir` in a session of its own with no terminal; its pid, or -1.
+pid_t StartWithoutTerminal(const std::filesystem::path& dir,
+                           const std::filesystem::path& output_file, const LaunchOptions& options) {
   const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int null_in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (out < 0 || null_in < 0) {
     ADD_FAILURE() << "cannot open the child's standard streams";
-    return std::nullopt;
+    if (out >= 0) ::close(out);
+    if (null_in >= 0) ::close(null_in);
+    return -1;
   }
-  const LaunchOptions options;
   ExecArgs exec(options);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -346,9 +353,35 @@ std::optional<int> RunWithoutTerminal(const std::filesystem::path& dir,
   }
   ::close(out);
   ::close(null_in);
+  return pid;
+}
+
+}  // namespace
+
+std::optional<int> RunWithoutTerminal(const std::filesystem::path& dir,
+                                      const std::filesystem::path& output_file) {
+  const pid_t pid = StartWithoutTerminal(dir, output_file, LaunchOptions{});
   if (pid < 0) return std::nullopt;
   std::optional<int> status = WaitWithTimeout(pid, kTimeout);
   if (!status) KillAndReap(pid);
+  return status;
+}
+
+DetachedRun::DetachedRun(const std::filesystem::path& dir, const LaunchOptions& options)
+    : timeout_(options.timeout), pid_(StartWithoutTerminal(dir, "/dev/null", options)) {}
+
+DetachedRun::~DetachedRun() {
+  if (pid_ > 0) KillAndReap(pid_);
+}
+
+void DetachedRun::Signal(int signal_number) {
+  if (pid_ > 0) ::kill(pid_, signal_number);
+}
+
+std::optional<int> DetachedRun::WaitForExit() {
+  if (pid_ <= 0) return std::nullopt;
+  std::optional<int> status = WaitWithTimeout(pid_, timeout_);
+  if (status) pid_ = -1;
   return status;
 }
 

@@ -39,6 +39,9 @@ struct LaunchOptions {
   // Run as the user nobody when the tests run as root, so permissions apply. The executable and
   // the folder must then be open to everyone.
   bool unprivileged = false;
+  // Make the child's file system refuse unnamed files (O_TMPFILE), so copies take the way of a
+  // temporary name. Linux only; the child exits with status 123 where it cannot be done.
+  bool refuse_unnamed_files = false;
   // How long the child may take to reach its key wait, and then to end.
   milliseconds timeout = kTimeout;
 };
@@ -103,6 +106,24 @@ class TerminalSession {
 // on a timeout (the child is killed).
 [[nodiscard]] std::optional<int> RunWithoutTerminal(const std::filesystem::path& dir,
                                                     const std::filesystem::path& output_file);
+
+// The built btndim started in `dir` with no controlling terminal, as RunWithoutTerminal does (its
+// output to /dev/null), and left to run. Kills the child if it is still running at the end.
+class DetachedRun {
+ public:
+  explicit DetachedRun(const std::filesystem::path& dir, const LaunchOptions& options = {});
+  DetachedRun(const DetachedRun&) = delete;
+  DetachedRun& operator=(const DetachedRun&) = delete;
+  ~DetachedRun();
+
+  void Signal(int signal_number);
+  // Waits for the child to end; its wait status, or nothing on a timeout.
+  [[nodiscard]] std::optional<int> WaitForExit();
+
+ private:
+  milliseconds timeout_;
+  pid_t pid_ = -1;
+};
 
 }  // namespace btndim::testing
 

@@ -1,0 +1,185 @@
+// The built btndim killed outright (SIGKILL, which nothing can catch) at random moments of a long
+// run, with and without a terminal, and where the file system has no unnamed files: the folder
+// must never hold anything but the inputs and complete, correct copies (and, on the way of
+// temporary names, at most the one temporary file a kill can leave, which no search lists), and
+// a run afterwards must make every copy still missing.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/btndim_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/icons.h"
+#include "tests/support/run_checks.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unnamed_files.h"
+#include "tools/sample_icon.h"
+#include "tools/tga_forms.h"
+
+namespace btndim {
+namespace {
+
+using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kIcons = 2000;
+constexpr int kKills = 100;
+
+enum class Way { kNoTerminal, kTerminal, kTemporaryNames };
+
+// A folder of kIcons icons of a few kinds, 64 x 64 in several forms, and what their copies are.
+class IconFolder {
+ public:
+  IconFolder() {
+    const auto& forms = tools::EveryForm();
+    for (const char* name : {"raw32", "raw32", "rle32", "raw24", "rlemapped8x24"}) {
+      for (const tools::TgaForm& form : forms) {
+        if (std::string(form.name) != name) continue;
+        const auto pixels =
+            tools::SampleIconPixels(64, 64, static_cast<unsigned>(kinds_.size()), true);
+        kinds_.push_back(tools::TgaFileInForm(form, 64, 64, pixels));
+        copies_.push_back(DisabledCopyOf(kinds_.back()));
+      }
+    }
+    for (int i = 0; i < kIcons; ++i) WriteFile(dir_ / Name(i), kinds_[Kind(i)]);
+  }
+
+  const fs::path& path() const { return dir_.path(); }
+
+  // Removes every copy and temporary file, so the next run has the whole folder to do.
+  void RemoveMade() const {
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      if (entry.path().filename().string().rfind("icon", 0) != 0) fs::remove(entry.path());
+    }
+  }
+
+  // Checks every entry: an input as it was, a complete and correct copy, or, where temporary
+  // names are allowed, a temporary file. Returns how many copies and temporary files there are.
+  std::pair<int, int> Check(bool temporary_allowed) const {
+    int copies = 0;
+    int temporaries = 0;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".btndim-", 0) == 0 && name.size() > 4 &&
+          name.compare(name.size() - 4, 4, ".tmp") == 0) {
+        EXPECT_TRUE(temporary_allowed) << name;
+        ++temporaries;
+        continue;
+      }
+      const bool is_copy = name.rfind("DIS", 0) == 0;
+      const std::string input = is_copy ? name.substr(3) : name;
+      if (input.rfind("icon", 0) != 0) {
+        ADD_FAILURE() << "a stray entry: " << name;
+        continue;
+      }
+      const std::size_t kind = Kind(std::stoi(input.substr(4, 5)));
+      EXPECT_EQ(ReadBytes(entry.path()), (is_copy ? copies_ : kinds_)[kind]) << name;
+      copies += is_copy ? 1 : 0;
+    }
+    return {copies, temporaries};
+  }
+
+ private:
+  static std::string Name(int i) { return "icon" + std::to_string(10000 + i) + ".tga"; }
+  std::size_t Kind(int i) const { return static_cast<std::size_t>(i) % kinds_.size(); }
+
+  TempDir dir_;
+  std::vector<Bytes> kinds_;
+  std::vector<Bytes> copies_;
+};
+
+bool KilledOutright(const std::optional<int>& status) {
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
+}
+
+class KillTest : public ::testing::TestWithParam<Way> {};
+
+TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
+  const Way way = GetParam();
+  LaunchOptions options;
+  options.refuse_unnamed_files = way == Way::kTemporaryNames;
+  if (options.refuse_unnamed_files && !UnnamedFilesCanBeRefused()) {
+    GTEST_SKIP() << "no seccomp filter can be installed to refuse unnamed files";
+  }
+  const IconFolder folder;
+
+  // How long a whole run takes here: the kills fall anywhere within it. On a terminal, within
+  // its first fifth, before the lines fill the terminal, which this test does not read.
+  const auto start = Clock::now();
+  {
+    DetachedRun run(folder.path(), options);
+    ASSERT_TRUE(ExitedWithZero(run.WaitForExit()));
+  }
+  const auto whole_run =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  const auto window = way == Way::kTerminal ? whole_run / 5 : whole_run;
+
+  std::mt19937 random(20261222);
+  int killed_in_the_run = 0;
+  int temporaries_left = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE(kill);
+    folder.RemoveMade();
+    const std::chrono::microseconds delay(random() % static_cast<unsigned>(window.count() + 1));
+    std::optional<int> status;
+    if (way == Way::kTerminal) {
+      TerminalSession session(folder.path(), options);
+      std::this_thread::sleep_for(delay);
+      session.Signal(SIGKILL);
+      status = session.WaitForExit();
+    } else {
+      DetachedRun run(folder.path(), options);
+      std::this_thread::sleep_for(delay);
+      run.Signal(SIGKILL);
+      status = run.WaitForExit();
+    }
+    ASSERT_TRUE(status) << "btndim did not end";
+    killed_in_the_run += KilledOutright(status) ? 1 : 0;
+    const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files);
+    EXPECT_LE(temporaries, 1);
+    temporaries_left += temporaries;
+    if (::testing::Test::HasFailure()) break;
+  }
+  // Most kills must fall in the middle of the run, or the test shows little.
+  EXPECT_GE(killed_in_the_run, kKills / 2);
+
+  // A run afterwards makes every copy that is missing.
+  {
+    DetachedRun run(folder.path(), options);
+    ASSERT_TRUE(ExitedWithZero(run.WaitForExit()));
+  }
+  const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files);
+  EXPECT_EQ(copies, kIcons);
+  std::printf("%d of %d kills fell in the run (whole run %lld us); temporary files left: %d\n",
+              killed_in_the_run, kKills, static_cast<long long>(whole_run.count()),
+              temporaries_left);
+}
+
+std::string WayName(const ::testing::TestParamInfo<Way>& way) {
+  switch (way.param) {
+    case Way::kNoTerminal:
+      return "WithoutATerminal";
+    case Way::kTerminal:
+      return "OnATerminal";
+    case Way::kTemporaryNames:
+      return "ByTemporaryNames";
+  }
+  return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KillTest,
+                         ::testing::Values(Way::kNoTerminal, Way::kTerminal, Way::kTemporaryNames),
+                         WayName);
+
+}  // namespace
+}  // namespace btndim
