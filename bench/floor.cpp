@@ -1,7 +1,8 @@
 // floor: the least a btndim run could cost. In the current folder, for every "*.tga" entry (any
-// case) it makes the system calls an ideal btndim makes for a file, and nothing else: open and
-// fstat, one read, the existence test of the copy's name, one exclusive create, one write, and
-// the closes, for the icons btndim would convert. No colour map, no text.
+// case) it makes the system calls an ideal btndim makes for a file, with the same guarantees, and
+// nothing else: open and fstat, one read, a look for the copy's name, and for an icon btndim
+// would convert a file with no name, one write, giving it its name without replacing anything,
+// and the closes. No colour map, no text. Uncompressed 32-bit icons only.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,17 @@ namespace {
 bool EndsWithTga(const char* name) {
   const std::size_t length = std::strlen(name);
   return length >= 4 && ::strcasecmp(name + length - 4, ".tga") == 0;
+}
+
+// Writes `size` bytes as a new file that shows under `name` only when whole.
+void Publish(const std::string& name, const unsigned char* bytes, long size) {
+  const int out = ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (out < 0) return;
+  if (::write(out, bytes, static_cast<std::size_t>(size)) == size) {
+    const std::string self = "/proc/self/fd/" + std::to_string(out);
+    static_cast<void>(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW));
+  }
+  ::close(out);
 }
 
 }  // namespace
@@ -35,18 +47,13 @@ int main() {
       const long height = got >= 16 ? buffer[14] | buffer[15] << 8 : 0;
       const long size = 18 + 4 * width * height;
       if (got >= 16 && width <= 64 && height <= 64 && got >= size) {
+        // Look before writing, so that a copy that exists costs no write.
         const std::string copy_name = std::string("DIS") + entry->d_name;
         const int existing = ::open(copy_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (existing >= 0) {
           ::close(existing);
         } else {
-          const int out = ::open(copy_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-          if (out >= 0) {
-            if (::write(out, buffer, static_cast<std::size_t>(size)) != size) {
-              ::unlink(copy_name.c_str());
-            }
-            ::close(out);
-          }
+          Publish(copy_name, buffer, size);
         }
       }
     }
