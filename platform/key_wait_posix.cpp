@@ -8,14 +8,11 @@
 #include <csignal>
 #include <iterator>
 
+#include "platform/stop_signals_posix.h"
 #include "platform/terminal_posix.h"
 
 namespace btndim {
 namespace {
-
-// The signals that can still end the program while the terminal is raw. With ISIG off the
-// keyboard sends none of them; they come from kill(), a closing window or a hang-up.
-constexpr int kTerminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 // The bytes of one key press (an escape sequence, a UTF-8 character) arrive together; input that
 // follows a pause this long is a new press, and is left alone.
@@ -63,17 +60,19 @@ class RawKeyMode {
     ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_settings);
     g_restore_pending = 0;
     for (std::size_t i = 0; i < kSignalCount; ++i) {
-      if (installed_[i]) ::sigaction(kTerminatingSignals[i], &previous_[i], nullptr);
+      if (installed_[i]) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
     }
   }
 
   [[nodiscard]] bool active() const { return active_; }
 
  private:
-  static constexpr std::size_t kSignalCount = std::size(kTerminatingSignals);
+  // The signals that can still end the program while the terminal is raw. With ISIG off the
+  // keyboard sends none of them; they come from kill(), a closing window or a hang-up.
+  static constexpr std::size_t kSignalCount = std::size(kStopSignals);
 
   void InstallHandler(std::size_t i) {
-    const int signal_number = kTerminatingSignals[i];
+    const int signal_number = kStopSignals[i];
     // A signal that was ignored when we started (nohup) stays ignored.
     if (::sigaction(signal_number, nullptr, &previous_[i]) != 0 ||
         previous_[i].sa_handler == SIG_IGN) {
@@ -107,6 +106,9 @@ void WaitForKey() {
   if (fd < 0) return;
   const RawKeyMode raw(fd);
   if (!raw.active()) return;
+  // A stop that came before our handlers were in place was only noted; the caller honours it.
+  // One that comes from here on restores the terminal and ends the program.
+  if (PendingStopSignal() != 0) return;
 
   unsigned char bytes[64];
   ssize_t got = 0;

@@ -3,10 +3,11 @@
 #include <csignal>
 #include <iterator>
 
+#include "platform/stop_signals_posix.h"
+
 namespace btndim {
 namespace {
 
-constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr std::size_t kStopSignalCount = std::size(kStopSignals);
 
 volatile std::sig_atomic_t g_pending_signal = 0;
@@ -24,6 +25,8 @@ SavedActions g_saved;
 
 }  // namespace
 
+int PendingStopSignal() { return g_pending_signal; }
+
 StopRequest::StopRequest() {
   g_pending_signal = 0;
   for (std::size_t i = 0; i < kStopSignalCount; ++i) {
@@ -34,7 +37,9 @@ StopRequest::StopRequest() {
     }
     struct sigaction action {};
     action.sa_handler = RememberStopSignal;
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a console write blocked on a terminal that nobody reads (Ctrl-S, a full
+    // buffer) returns, and the request is seen at once. Every other call retries EINTR.
+    action.sa_flags = 0;
     sigemptyset(&action.sa_mask);
     g_saved.stop_installed[i] = ::sigaction(kStopSignals[i], &action, nullptr) == 0;
   }

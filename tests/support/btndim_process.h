@@ -65,6 +65,7 @@ class TerminalSession {
 
   void Type(std::string_view keys);
   void Signal(int signal_number);
+  [[nodiscard]] pid_t pid() const { return pid_; }
   // Closes our side of the terminal, as a closed terminal window does: the terminal hangs up.
   void HangUp();
 
