@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string>
 
 #include "image/size_limit.h"
@@ -29,7 +28,8 @@ constexpr char kCannotOpen[] = "Could not open the file: ";
 constexpr char kCannotRead[] = "Could not read the file: ";
 constexpr char kCannotCreate[] = "Could not create output file: ";
 constexpr char kCannotWrite[] = "Could not write output file: ";
-constexpr char kCannotProcess[] = "Could not process the file: ";
+// When memory runs out; written without taking any.
+constexpr char kNoMemory[] = " Not enough memory to convert this file!\n";
 
 std::string Naming(const char* failure, const std::string& shown_name) {
   return failure + shown_name + ".\n";
@@ -94,19 +94,28 @@ std::string Convert(const std::string& name, const std::string& shown_name) {
 
 }  // namespace
 
-void ProcessFile(const std::string& name) {
-  // Names reach the console with their control bytes made visible.
-  const std::string shown_name = VisibleName(name);
-  std::string line = shown_name;
-  if (line.size() < kNameField) line.resize(kNameField, ' ');
+void ProcessFile(const std::string& name) noexcept {
+  std::string line;
   try {
-    line += Convert(name, shown_name);
-  } catch (const std::exception&) {
-    // Only running out of memory can throw here.
-    line += Naming(kCannotProcess, shown_name);
+    // Names reach the console with their control bytes made visible.
+    const std::string shown_name = VisibleName(name);
+    line = shown_name;
+    if (line.size() < kNameField) line.resize(kNameField, ' ');
+    const std::size_t field = line.size();
+    try {
+      line += Convert(name, shown_name);
+    } catch (...) {
+      line.resize(field);  // back to the name field, which needs no more memory
+      throw;
+    }
+    // The whole line in one write: one system call per entry, and never half a line on screen.
+    ConsoleWrite(line);
+  } catch (...) {
+    // Only running out of memory can throw. The one shield for the entry takes no memory: it
+    // writes the name field, if that could be built, and a fixed text.
+    ConsoleWrite(line);
+    ConsoleWrite(kNoMemory);
   }
-  // The whole line in one write: one system call per entry, and never half a line on screen.
-  ConsoleWrite(line);
 }
 
 }  // namespace btndim

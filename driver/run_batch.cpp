@@ -1,6 +1,5 @@
 #include "driver/run_batch.h"
 
-#include <exception>
 #include <optional>
 #include <string>
 
@@ -10,20 +9,32 @@
 #include "platform/directory_search.h"
 #include "platform/key_wait.h"
 #include "platform/stop_request.h"
-#include "platform/visible_name.h"
 
 namespace btndim {
 namespace {
 
 constexpr char kSearchPattern[] = "*.tga";
+constexpr char kNoFiles[] = "No *.tga files in current directory!\n";
+constexpr char kHeading[] = "\nListing of .tga files\n\n";
 
-// One entry, shielded: whatever goes wrong with it ends its line and the run goes on.
-void ProcessEntry(const std::string& name) {
+// The search and one ProcessFile() per entry, until the entries run out or a stop is requested.
+void ListFolder(const StopRequest& stop) noexcept {
+  bool listing = false;
   try {
-    ProcessFile(name);
-  } catch (const std::exception&) {
-    // Only running out of memory can throw here.
-    ConsolePrint("Could not process the file: %s.\n", VisibleName(name).c_str());
+    std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);
+    std::optional<std::string> entry;
+    if (search) entry = search->Next();
+    if (!entry) {
+      ConsoleWrite(kNoFiles);
+      return;
+    }
+    ConsoleWrite(kHeading);
+    listing = true;
+    for (; entry && !stop.pending(); entry = search->Next()) ProcessFile(*entry);
+  } catch (...) {
+    // Only running out of memory can throw here: the search ends, as it does when the folder
+    // can't be read any further, and a search that could not even start found nothing.
+    if (!listing) ConsoleWrite(kNoFiles);
   }
 }
 
@@ -33,17 +44,7 @@ int RunBatch() {
   // A hang-up or an interrupt ends the run between two files, never in the middle of a copy.
   const StopRequest stop;
   PrintBanner();
-
-  std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);
-  std::optional<std::string> entry;
-  if (search) entry = search->Next();
-  if (!entry) {
-    ConsoleWrite("No *.tga files in current directory!\n");
-  } else {
-    ConsoleWrite("\nListing of .tga files\n\n");
-    for (; entry && !stop.pending(); entry = search->Next()) ProcessEntry(*entry);
-  }
-  search.reset();
+  ListFolder(stop);
   stop.HonourIfPending();
 
   WaitForKey();

@@ -244,6 +244,52 @@ TEST(FaultTest, WithoutPermissionTheLinesSaySoAndNothingElseChanges) {
   EXPECT_EQ(Snapshot(shut), (Files{{"a.tga", icon}}));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer's shadow memory takes terabytes of addresses
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(FaultTest, RunningOutOfMemoryNeverAborts) {
+  if (kSanitized) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
+  const TempDir dir;
+  const Bytes icon = Icon(64, 64);
+  WriteFile(dir / "a.tga", icon);
+  WriteFile(dir / "b.tga", Icon(16, 16, 1));
+  // From limits where not even the C library loads, through those where btndim starts but memory
+  // runs out on the way, to one where the whole run fits.
+  bool whole_run = false;
+  // Finely where a libc-sized program starts, coarsely above.
+  for (rlim_t kib = 4096; kib <= 16384; kib += kib < 8192 ? 32 : 1024) {
+    SCOPED_TRACE(::testing::Message() << kib << " KiB");
+    for (const char* copy : {"DISa.tga", "DISb.tga"}) fs::remove(dir / copy);
+    LaunchOptions options;
+    options.address_space_limit = kib * 1024;
+    TerminalSession session(dir.path(), options);
+    const bool waited = session.WaitUntilKeyWait(/*may_exit=*/true);
+    if (waited) session.Type("x");
+    const std::optional<int> status = session.WaitForExit();
+    ASSERT_TRUE(status) << "btndim did not end";
+    ASSERT_FALSE(WIFSIGNALED(*status)) << "died of signal " << WTERMSIG(*status) << ":\n"
+                                       << session.output();
+    const std::string output = session.output();
+    if (WIFEXITED(*status) && WEXITSTATUS(*status) == 127) {
+      // The dynamic loader's failure ("error while loading shared libraries", "out of memory"),
+      // before any of btndim runs: btndim itself never exits with 127.
+      EXPECT_EQ(output.find("This executive"), std::string::npos) << output;
+      continue;
+    }
+    ASSERT_TRUE(ExitedWithZero(status)) << output;
+    EXPECT_TRUE(waited) << "no key wait: " << output;
+    EXPECT_EQ(output.rfind(kBanner, 0), 0u) << output;
+    if (fs::exists(dir / "DISa.tga")) {
+      EXPECT_EQ(ReadBytes(dir / "DISa.tga"), DisabledCopyOf(icon));
+    }
+    whole_run = whole_run || output.find(Line("b.tga", kSucceeded)) != std::string::npos;
+  }
+  EXPECT_TRUE(whole_run) << "not even 16 MiB sufficed for a whole run";
+}
+
 ::testing::AssertionResult DiedOfHangUp(const std::optional<int>& status) {
   if (!status) return ::testing::AssertionFailure() << "btndim did not end in time";
   if (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) return ::testing::AssertionSuccess();

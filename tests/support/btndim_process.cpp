@@ -105,6 +105,10 @@ class ExecArgs {
       const rlimit limit{*options_.file_size_limit, *options_.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options_.address_space_limit) {
+      const rlimit limit{*options_.address_space_limit, *options_.address_space_limit};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     // An ignored disposition survives execve().
     for (const int signal_number : options_.ignored_signals) ::signal(signal_number, SIG_IGN);
     if (options_.refuse_unnamed_files && !RefuseUnnamedFiles()) ::_exit(123);
@@ -218,7 +222,7 @@ bool TerminalSession::Drain(milliseconds wait) {
   return true;
 }
 
-bool TerminalSession::WaitUntilKeyWait() {
+bool TerminalSession::WaitUntilKeyWait(bool may_exit) {
   if (pid_ <= 0) return false;  // the launch failed and said so
   const auto deadline = Clock::now() + timeout_;
   if (UnderWine()) {
@@ -238,7 +242,8 @@ bool TerminalSession::WaitUntilKeyWait() {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      ADD_FAILURE() << "btndim exited before its key wait, status " << status;
+      early_status_ = status;
+      if (!may_exit) ADD_FAILURE() << "btndim exited before its key wait, status " << status;
       return false;
     }
   }
@@ -270,8 +275,12 @@ void TerminalSession::HangUp() {
 bool TerminalSession::ProcessGroupGone() const { return ::kill(-group_, 0) != 0 && errno == ESRCH; }
 
 std::optional<int> TerminalSession::WaitForExit() {
-  if (pid_ <= 0) return std::nullopt;
   const auto deadline = Clock::now() + timeout_;
+  if (pid_ <= 0) {
+    while (early_status_ && Clock::now() < deadline && Drain(milliseconds(100))) {
+    }
+    return early_status_;
+  }
   std::optional<int> status;
   while (!status && Clock::now() < deadline) {
     if (!Drain(milliseconds(10)) && output_ended_) std::this_thread::sleep_for(milliseconds(2));

@@ -32,6 +32,8 @@ struct LaunchOptions {
   std::filesystem::path stdout_file;
   // RLIMIT_FSIZE for the child.
   std::optional<rlim_t> file_size_limit;
+  // RLIMIT_AS for the child: how much memory it may map, in bytes.
+  std::optional<rlim_t> address_space_limit;
   // Signals the child starts with ignored, as under nohup.
   std::vector<int> ignored_signals;
   // Keep a descriptor of the terminal open here, so input the child left unread can be seen.
@@ -56,8 +58,9 @@ class TerminalSession {
   ~TerminalSession();
 
   // True once the child has switched the terminal out of canonical mode, i.e. sits in its key
-  // wait, with all it wrote so far collected. False if it exits or the timeout passes first.
-  [[nodiscard]] bool WaitUntilKeyWait();
+  // wait, with all it wrote so far collected. False if it exits or the timeout passes first;
+  // an exit fails the test unless `may_exit`, and WaitForExit() then gives its status.
+  [[nodiscard]] bool WaitUntilKeyWait(bool may_exit = false);
 
   // Reads the child's output until it holds `text`. False if the output ends or the timeout
   // passes first.
@@ -97,6 +100,7 @@ class TerminalSession {
   int held_slave_ = -1;
   pid_t pid_ = -1;
   pid_t group_ = -1;
+  std::optional<int> early_status_;  // of a child that ended before its key wait
   long peak_rss_kib_ = 0;
   bool output_ended_ = false;
   std::string raw_output_;
