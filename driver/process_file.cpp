@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "image/size_limit.h"
@@ -35,20 +36,21 @@ std::string Naming(const char* failure, const std::string& shown_name) {
   return failure + shown_name + ".\n";
 }
 
-// The outcome of a failed load.
-std::string LoadFailure(LoadResult result, const std::string& shown_name) {
+// The outcome of a load that failed; nothing for one that succeeded.
+std::optional<std::string> LoadFailure(LoadResult result, const std::string& shown_name) {
   switch (result) {
+    case LoadResult::kOk:
+      return std::nullopt;
     case LoadResult::kCannotOpen:
       return Naming(kCannotOpen, shown_name);
     case LoadResult::kCannotRead:
       return Naming(kCannotRead, shown_name);
-    case LoadResult::kUnsupported:
-      return kUnsupported;
     case LoadResult::kTruncated:
-    case LoadResult::kOk:
-      break;
+      return std::string(kTruncated);
+    case LoadResult::kUnsupported:
+      return std::string(kUnsupported);
   }
-  return kTruncated;
+  return std::nullopt;
 }
 
 // An existing copy is one that opens for reading as a regular file. Anything else under the name
@@ -61,7 +63,7 @@ std::string Convert(const std::string& name, const std::string& shown_name) {
   if (name.compare(0, sizeof kPrefix - 1, kPrefix) == 0) return kAlreadyDisabled;
 
   TgaImage image(name);
-  if (image.status() != LoadResult::kOk) return LoadFailure(image.status(), shown_name);
+  if (auto failure = LoadFailure(image.status(), shown_name)) return *failure;
 
   // The size test comes before the rest of the file is read, so a header that claims a huge
   // image costs nothing. It is the same for every form.
@@ -69,9 +71,7 @@ std::string Convert(const std::string& name, const std::string& shown_name) {
   std::int32_t height = 0;
   image.GetSize(width, height);
   if (width > kSizeLimit || height > kSizeLimit) return kTooBig;
-  if (const LoadResult result = image.ReadData(); result != LoadResult::kOk) {
-    return LoadFailure(result, shown_name);
-  }
+  if (auto failure = LoadFailure(image.ReadData(), shown_name)) return *failure;
 
   image.MakeDisabled();
 
