@@ -38,7 +38,7 @@ struct Options {
   std::string floor;
   std::vector<int> sizes = {1000, 10000, 100000};
   int runs = 5;
-  fs::path work = fs::temp_directory_path() / "btndim-bench";
+  fs::path work;  // made afresh under the temporary folder unless given
   fs::path out = "bench-results.txt";
   std::vector<btndim::bench::Forms> forms = {btndim::bench::Forms::k32Bit,
                                              btndim::bench::Forms::kMixed};
@@ -84,6 +84,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (flag == "--runs") {
       options.runs = std::stoi(value);
     } else if (flag == "--work") {
+      if (value.empty() || value[0] == '-') Usage("--work needs a folder");
       options.work = fs::absolute(value);
     } else if (flag == "--out") {
       options.out = fs::absolute(value);
@@ -185,10 +186,25 @@ std::string Format(const char* format, ...) {
 
 }  // namespace
 
+// The work folder: the one given, if it is new or empty (never one that holds anything, since it
+// is removed at the end), or a new one under the temporary folder.
+void MakeWorkFolder(Options& options) {
+  std::error_code error;
+  if (!options.work.empty()) {
+    fs::create_directories(options.work, error);
+    if (error || !fs::is_empty(options.work, error) || error) {
+      Usage("the --work folder cannot be made, or is not empty");
+    }
+    return;
+  }
+  std::string pattern = (fs::temp_directory_path() / "btndim-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) Usage("cannot make a work folder");
+  options.work = pattern;
+}
+
 int main(int argc, char** argv) {
-  const Options options = ParseOptions(argc, argv);
-  Remove(options.work);
-  fs::create_directories(options.work);
+  Options options = ParseOptions(argc, argv);
+  MakeWorkFolder(options);
   Report report(options.out);
   report.Line(Format("folder_bench: %d runs each, medians; work folder %s", options.runs,
                      options.work.c_str()));

@@ -180,7 +180,7 @@ TEST(BtndimTest, NamesAreMatchedInAnyCaseInEveryScript) {
   }
 }
 
-TEST(BtndimTest, NamesThatDifferOnlyInCaseAndNamesWithControlBytesAreKeptApart) {
+TEST(BtndimPosixTest, NamesThatDifferOnlyInCaseAndNamesWithControlBytesAreKeptApart) {
   const TempDir dir;
   const std::string escape_name = "esc\x1B[2J\x07.tga";  // would clear the screen and ring
   const std::string newline_name = "two\nlines.tga";
@@ -206,7 +206,7 @@ TEST(BtndimTest, NamesThatDifferOnlyInCaseAndNamesWithControlBytesAreKeptApart) 
   }
 }
 
-TEST(BtndimTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) {
+TEST(BtndimPosixTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) {
   const TempDir dir;
   std::filesystem::create_directory(dir / "folder.tga");
   ASSERT_EQ(::mkfifo((dir / "pipe.tga").c_str(), 0644), 0);
@@ -223,7 +223,7 @@ TEST(BtndimTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) {
   EXPECT_TRUE(Snapshot(dir.path()).empty());
 }
 
-TEST(BtndimTest, OnlyAReadableFileCountsAsAnExistingCopyAndNothingIsReplaced) {
+TEST(BtndimPosixTest, OnlyAReadableFileCountsAsAnExistingCopyAndNothingIsReplaced) {
   const TempDir dir;
   for (const char* name : {"linked.tga", "dangling.tga", "folder.tga", "pipe.tga"}) {
     WriteFile(dir / name, Icon(4, 4));
@@ -331,7 +331,7 @@ TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
   struct Case {
     const char* what;
     std::string keys;
-    std::string rest;  // the key's later bytes, sent a moment after the first, as a slow link may
+    std::string rest;  // the key's later bytes, sent once the first were read, as a slow link may
   };
   const Case kCases[] = {
       {"letter", "x", ""},
@@ -358,7 +358,7 @@ TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
     ASSERT_TRUE(session.WaitUntilKeyWait());
     session.Type(c.keys);
     if (!c.rest.empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_TRUE(session.WaitUntilInputRead());
       session.Type(c.rest);
     }
 
@@ -370,7 +370,7 @@ TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
   }
 }
 
-TEST(BtndimTest, SignalDuringTheKeyWaitRestoresTheTerminal) {
+TEST(BtndimPosixTest, SignalDuringTheKeyWaitRestoresTheTerminal) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal_number);
     const TempDir dir;
@@ -386,7 +386,7 @@ TEST(BtndimTest, SignalDuringTheKeyWaitRestoresTheTerminal) {
   }
 }
 
-TEST(BtndimTest, SignalIgnoredAtStartStaysIgnoredDuringTheKeyWait) {
+TEST(BtndimPosixTest, SignalIgnoredAtStartStaysIgnoredDuringTheKeyWait) {
   const TempDir dir;
   LaunchOptions options;
   options.ignored_signals = {SIGHUP};
@@ -401,7 +401,7 @@ TEST(BtndimTest, SignalIgnoredAtStartStaysIgnoredDuringTheKeyWait) {
   ExpectSettingsRestored(session.Settings());
 }
 
-TEST(BtndimTest, FailedWriteIsReportedAndLeavesNoPartialCopy) {
+TEST(BtndimPosixTest, FailedWriteIsReportedAndLeavesNoPartialCopy) {
   // Past the file-size limit, the write fails whether or not SIGXFSZ was ignored at start; had it
   // been left to end the program, a partial copy would stay.
   for (const bool ignored_at_start : {true, false}) {

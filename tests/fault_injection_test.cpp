@@ -1,10 +1,8 @@
-// The built btndim when the world misbehaves: a full disk, inputs that change under it, no
-// permission, a terminal that hangs up. It must go on, say what happened, and leave every copy
-// either complete and correct or absent.
+// The built btndim when the world misbehaves: inputs that change under it, no permission, too
+// little memory, a terminal that hangs up (a full disk: fault_injection_linux_test.cpp). It must go
+// on, say what happened, and leave every copy either complete and correct or absent.
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +23,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
 #include "tests/support/listing.h"
+#include "tests/support/outcomes.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,116 +33,7 @@ namespace {
 using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
 namespace fs = std::filesystem;
 
-// The lines a run may write for each input, and the copy each of them leaves (empty: none).
-class Outcomes {
- public:
-  void Allow(const std::string& name, const std::string& outcome, const Bytes& copy = {}) {
-    allowed_[Line(name, outcome)] = {name, copy};
-  }
-
-  struct Seen {
-    std::set<std::string> inputs;  // the inputs that got a line
-    std::set<std::string> copies;  // the copies those lines announce
-  };
-
-  // Checks that every line is an allowed one, that no input has two, and that each copy a line
-  // announces is there, byte for byte.
-  Seen Check(const std::vector<std::string>& lines, const fs::path& dir) const {
-    Seen seen;
-    for (const std::string& line : lines) {
-      const auto found = allowed_.find(line);
-      if (found == allowed_.end()) {
-        if (line.rfind("DIS", 0) == 0 && line.find(kAlreadyDisabled) != std::string::npos) {
-          continue;  // a copy made in this run, found by the same search
-        }
-        ADD_FAILURE() << "unexpected line: " << line;
-        continue;
-      }
-      const auto& [name, copy] = found->second;
-      EXPECT_TRUE(seen.inputs.insert(name).second) << "two lines for " << name;
-      if (!copy.empty()) {
-        seen.copies.insert("DIS" + name);
-        EXPECT_EQ(ReadBytes(dir / ("DIS" + name)), copy) << "copy of " << name;
-      }
-    }
-    return seen;
-  }
-
- private:
-  std::map<std::string, std::pair<std::string, Bytes>> allowed_;
-};
-
-// The names of the copies in `dir`.
-std::set<std::string> CopiesIn(const fs::path& dir) {
-  std::set<std::string> copies;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("DIS", 0) == 0) copies.insert(name);
-  }
-  return copies;
-}
-
 std::string IconName(int i) { return "icon" + std::to_string(10000 + i) + ".tga"; }
-
-// A folder of its own file system, with `size` bytes of room, for this process and its children
-// only: a private mount namespace goes away with the process, so nothing outlives a crash.
-class SmallFileSystem {
- public:
-  SmallFileSystem(const fs::path& where, const std::string& size) : where_(where) {
-    if (::unshare(CLONE_NEWNS) != 0) {
-      refusal_ = std::string("unshare: ") + std::strerror(errno);
-    } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      refusal_ = std::string("private mounts: ") + std::strerror(errno);
-    } else if (::mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                       ("size=" + size + ",mode=0755").c_str()) != 0) {
-      refusal_ = std::string("mount tmpfs: ") + std::strerror(errno);
-    }
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  ~SmallFileSystem() {
-    if (refusal_.empty()) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-
-  // Why the file system could not be made; empty if it was.
-  [[nodiscard]] const std::string& refusal() const { return refusal_; }
-
- private:
-  fs::path where_;
-  std::string refusal_;
-};
-
-TEST(FaultTest, FullDiskLeavesEveryCopyCompleteOrAbsent) {
-  const TempDir dir;
-  // 12 icons of 16 KiB and 12 of a few bytes fill about 216 KiB of the 300; the copies can't all
-  // fit, and once the big ones stop fitting the small ones still may.
-  const SmallFileSystem disk(dir.path(), "300k");
-  if (!disk.refusal().empty()) GTEST_SKIP() << "no small file system here: " << disk.refusal();
-  Outcomes outcomes;
-  for (int i = 0; i < 24; ++i) {
-    const Bytes icon = i % 2 == 0 ? Icon(64, 64, static_cast<unsigned>(i)) : Icon(2, 2);
-    WriteFile(dir / IconName(i), icon);
-    outcomes.Allow(IconName(i), kSucceeded, DisabledCopyOf(icon));
-    outcomes.Allow(IconName(i), CannotWrite("DIS" + IconName(i)));
-    outcomes.Allow(IconName(i), CannotCreate("DIS" + IconName(i)));
-  }
-  const Files before = Snapshot(dir.path());
-
-  const RunResult run = RunAndPress(dir.path());
-
-  EXPECT_TRUE(ExitedWithZero(run.status));
-  const std::vector<std::string> lines = ListingLines(run.output);
-  const Outcomes::Seen seen = outcomes.Check(lines, dir.path());
-  EXPECT_EQ(seen.inputs.size(), 24u);
-  EXPECT_EQ(CopiesIn(dir.path()), seen.copies);
-  const auto count = [&](const std::string& text) {
-    return std::count_if(lines.begin(), lines.end(),
-                         [&](const std::string& line) { return line.find(text) != line.npos; });
-  };
-  EXPECT_GT(count(kSucceeded), 0);
-  EXPECT_GT(count("Could not write output file"), 0);
-  EXPECT_EQ(NewFiles(before, Snapshot(dir.path())).size(), seen.copies.size());
-}
 
 TEST(FaultTest, InputsThatVanishOrChangeDuringTheRunGetOneLineEach) {
   // One in four inputs stays; the others are deleted, cut short, or replaced by a smaller icon,
@@ -206,8 +96,21 @@ TEST(FaultTest, InputsThatVanishOrChangeDuringTheRunGetOneLineEach) {
   }
 }
 
+// Whether a user other than the owner can reach `dir`: every folder above it lets others pass.
+bool OthersCanReach(const fs::path& dir) {
+  for (fs::path folder = fs::canonical(dir).parent_path();; folder = folder.parent_path()) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+    if (folder == folder.root_path()) return true;
+  }
+}
+
 TEST(FaultTest, WithoutPermissionTheLinesSaySoAndNothingElseChanges) {
   const TempDir root;
+  if (::geteuid() == 0 && !OthersCanReach(root.path())) {
+    GTEST_SKIP() << "the user nobody cannot reach " << root.path().parent_path()
+                 << "; give TMPDIR a folder that others may enter to run this test";
+  }
   // The unprivileged user must reach the program and the folders.
   fs::permissions(root.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
   fs::create_directory(root / "bin");
@@ -318,6 +221,9 @@ TEST(FaultTest, HangUpDuringTheRunStopsBetweenTwoFiles) {
       WriteFile(dir / IconName(i), icons[static_cast<std::size_t>(i) % kKinds]);
     TerminalSession session(dir.path());
     ASSERT_TRUE(session.WaitForOutput(kHeading + "icon"));
+    // Ctrl-S holds the terminal's output, so the run can't finish before the hang-up however
+    // fast it is: its next line waits.
+    session.Type("\x13");
     const std::string reported = session.output();
 
     session.HangUp();

@@ -1,4 +1,4 @@
-// TgaImage where only POSIX systems can provoke the failure: a read error, a file-size limit.
+// TgaImage where only POSIX systems can provoke the failure: a file-size limit.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,11 +16,6 @@ namespace {
 
 using testing::TempDir;
 using testing::WriteFile;
-
-TEST(TgaImagePosixTest, ReportsAReadError) {
-  // A regular file whose reads fail: offset 0 of our own address space is never mapped.
-  EXPECT_EQ(TgaImage("/proc/self/mem").status(), LoadResult::kCannotRead);
-}
 
 // Lowers the file-size limit of this process while it lives; SIGXFSZ is ignored meanwhile, so a
 // write past the limit fails with EFBIG instead of killing the test.

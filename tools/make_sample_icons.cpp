@@ -1,5 +1,5 @@
-// make_sample_icons DIR: fills DIR, created afresh, with a small folder of button icons that shows
-// every common outcome of a btndim run.
+// make_sample_icons DIR: fills DIR (made if missing; it must be empty) with a small folder of
+// button icons that shows every common outcome of a btndim run.
 
 #include <cstdio>
 #include <filesystem>
@@ -30,16 +30,17 @@ constexpr Sample kSamples[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: make_sample_icons DIR\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];
+  // Never into a folder that holds anything: nothing of the user's is overwritten or removed.
   std::error_code error;
-  std::filesystem::remove_all(dir, error);
-  if (error || !std::filesystem::create_directories(dir, error)) {
-    std::fprintf(stderr, "make_sample_icons: cannot create %s: %s\n", dir.string().c_str(),
-                 error.message().c_str());
+  std::filesystem::create_directories(dir, error);
+  if (error || !std::filesystem::is_empty(dir, error) || error) {
+    std::fprintf(stderr, "make_sample_icons: %s cannot be made, or is not empty\n",
+                 dir.string().c_str());
     return 1;
   }
   unsigned seed = 0;

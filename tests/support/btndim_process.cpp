@@ -251,6 +251,17 @@ bool TerminalSession::WaitUntilKeyWait(bool may_exit) {
   return false;
 }
 
+bool TerminalSession::WaitUntilInputRead() {
+  const auto deadline = Clock::now() + timeout_;
+  for (;;) {
+    int queued = 0;
+    if (held_slave_ < 0 || ::ioctl(held_slave_, FIONREAD, &queued) != 0) return false;
+    if (queued == 0) return true;
+    if (Clock::now() > deadline) return false;
+    Drain(milliseconds(1));
+  }
+}
+
 bool TerminalSession::WaitForOutput(std::string_view text) {
   std::string on_terminal;  // the terminal writes each "\n" as "\r\n"
   for (const char c : text) on_terminal += c == '\n' ? "\r\n" : std::string(1, c);

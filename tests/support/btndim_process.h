@@ -91,6 +91,10 @@ class TerminalSession {
   // Bytes typed but never read by the child. REQUIRES: LaunchOptions::hold_terminal.
   [[nodiscard]] std::string UnreadInput();
 
+  // Waits until the child has read everything typed so far. False on a timeout. REQUIRES:
+  // LaunchOptions::hold_terminal.
+  [[nodiscard]] bool WaitUntilInputRead();
+
  private:
   // Reads what is available, waiting up to `wait` for the first byte. False at end of output.
   bool Drain(milliseconds wait);

@@ -38,24 +38,13 @@ ExternalProject_Add(host_e2e_tests
   BUILD_ALWAYS ON)
 add_dependencies(unit_tests host_e2e_tests)
 
-# The end-to-end tests that mean the same on Windows: what is listed, what is written, the text
-# on the terminal and the key wait. Links, FIFOs, signals and file-size limits are POSIX matters.
-set(portable_e2e_tests
-  BtndimTest.ConvertsWhatItMayAndSaysWhyNotForTheRest
-  BtndimTest.ShortFilesAndLyingHeadersGetNoCopy
-  BtndimTest.EveryFormGetsACopyInItsOwnFormAndOtherFormsAreRefused
-  BtndimTest.NamesAreMatchedInAnyCaseInEveryScript
-  BtndimTest.SecondRunLeavesTheFirstRunsCopyAlone
-  BtndimTest.FolderWithoutIconsSaysSo
-  BtndimTest.ArgumentsChangeNothing
-  BtndimTest.TextGoesToTheTerminalNotToStandardOutput
-  BtndimTest.WithoutATerminalItStillConvertsAndDoesNotWait
-  BtndimTest.AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal)
-foreach(test IN LISTS portable_e2e_tests)
-  add_test(NAME "windows.${test}" COMMAND "${host_build}/tests/e2e_tests" "--gtest_filter=${test}")
-  set_tests_properties("windows.${test}" PROPERTIES
-    FIXTURES_REQUIRED wine
-    TIMEOUT 120
-    ENVIRONMENT "${wine_environment};BTNDIM_TEST_EXE=$<TARGET_FILE:btndim>;BTNDIM_TEST_WINE=${BTNDIM_WINE}"
-    ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
-endforeach()
+# The end-to-end tests that mean the same on Windows, by suite: BtndimTest holds them, and
+# BtndimPosixTest the ones about links, FIFOs, control bytes in names, signals and file-size
+# limits, which are POSIX matters. A filter that selects nothing fails.
+add_test(NAME windows.BtndimTest COMMAND "${host_build}/tests/e2e_tests" "--gtest_filter=BtndimTest.*")
+set_tests_properties(windows.BtndimTest PROPERTIES
+  FIXTURES_REQUIRED wine
+  TIMEOUT 900
+  FAIL_REGULAR_EXPRESSION "Running 0 tests"
+  ENVIRONMENT "${wine_environment};BTNDIM_TEST_EXE=$<TARGET_FILE:btndim>;BTNDIM_TEST_WINE=${BTNDIM_WINE}"
+  ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
