@@ -25,7 +25,9 @@ void Publish(const std::string& name, const unsigned char* bytes, long size) {
   if (out < 0) return;
   if (::write(out, bytes, static_cast<std::size_t>(size)) == size) {
     const std::string self = "/proc/self/fd/" + std::to_string(out);
-    static_cast<void>(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW));
+    // Taken or not, the name is not ours to report on: the floor writes no text.
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    }
   }
   ::close(out);
 }

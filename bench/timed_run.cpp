@@ -82,7 +82,9 @@ std::optional<Measurement> TimedRun(const std::vector<std::string>& args,
     termios settings{};
     if (!stop && ::tcgetattr(master, &settings) == 0 && (settings.c_lflag & ICANON) == 0) {
       stop = Clock::now();
-      static_cast<void>(::write(master, "x", 1));
+      // The key that ends the run; if it can't be typed, the run's timeout ends it.
+      if (::write(master, "x", 1) != 1) {
+      }
     }
     // Ended? Left unreaped, so Finish() still gets its resource usage.
     siginfo_t info{};

@@ -63,7 +63,9 @@ TEST(FaultTest, InputsThatVanishOrChangeDuringTheRunGetOneLineEach) {
     for (const int i : disturbed) {
       const fs::path path = dir / IconName(i);
       if (fate(i) == kDeleted) ::unlink(path.c_str());
-      if (fate(i) == kCut) ::truncate(path.c_str(), 10);
+      if (fate(i) == kCut) {
+        EXPECT_EQ(::truncate(path.c_str(), 10), 0) << path;
+      }
       if (fate(i) == kReplaced) ::rename((path.string() + ".new").c_str(), path.c_str());
     }
   });

@@ -32,6 +32,7 @@ ExternalProject_Add(host_e2e_tests
   BINARY_DIR "${host_build}"
   CMAKE_GENERATOR "${CMAKE_GENERATOR}"
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
+             "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}"
   BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_build}" --target e2e_tests
   BUILD_BYPRODUCTS "${host_build}/tests/e2e_tests"
   INSTALL_COMMAND ""

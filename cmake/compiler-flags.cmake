@@ -1,0 +1,60 @@
+# How every target of ours is compiled. The distribution's own flags come from the environment
+# and reach every target: CXXFLAGS and LDFLAGS through CMake itself, CPPFLAGS, which CMake does
+# not read for C++, here. Warnings are target options (btndim_apply_warnings, at the end of the
+# top-level file), and they become errors only where a preset sets
+# CMAKE_COMPILE_WARNING_AS_ERROR, as the developers' and CI's presets do.
+
+set(BTNDIM_WARNINGS
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Wformat=2
+  -Wnon-virtual-dtor)
+
+if(DEFINED ENV{CPPFLAGS} AND NOT "$ENV{CPPFLAGS}" STREQUAL "")
+  separate_arguments(btndim_cppflags UNIX_COMMAND "$ENV{CPPFLAGS}")
+  add_compile_options(${btndim_cppflags})
+endif()
+
+# Hardened by default, as Debian's dpkg-buildflags makes a program: stack protector, fortified
+# library calls where the code is optimized, a position-independent executable, and relocations
+# read-only and bound at start. ELF systems only; not under the sanitizers, which bring their
+# own checks.
+option(BTNDIM_HARDENING "Build with the hardening flags of a Debian package" ON)
+if(BTNDIM_HARDENING AND NOT WIN32 AND NOT BTNDIM_SANITIZE
+   AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-fstack-protector-strong)
+  # A level given by the environment stands; a second, different definition would be a warning.
+  if(NOT "${CMAKE_CXX_FLAGS} $ENV{CPPFLAGS}" MATCHES "_FORTIFY_SOURCE")
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
+
+# The C++ targets defined below `dir`, in our own source tree.
+function(btndim_targets_below dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${subdir}" ours)
+    if(ours)
+      btndim_targets_below("${subdir}" more)
+      list(APPEND targets ${more})
+    endif()
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Gives every library and executable of ours the warnings.
+function(btndim_apply_warnings)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    return()
+  endif()
+  btndim_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      target_compile_options(${target} PRIVATE ${BTNDIM_WARNINGS})
+    endif()
+  endforeach()
+endfunction()
