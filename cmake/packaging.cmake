@@ -1,23 +1,42 @@
-# A Debian package of what the install rules install: cpack in the build folder.
-set(BTNDIM_PACKAGE_MAINTAINER "btndim maintainers <btndim@example.org>" CACHE STRING
-    "Maintainer named in the Debian package")
-
-set(CPACK_GENERATOR DEB)
+# The packages of what the install rules install, made by cpack in the build folder: a Debian
+# package on Linux, a zip on Windows.
 set(CPACK_PACKAGE_NAME btndim)
 set(CPACK_PACKAGE_VENDOR "btndim")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+# No source package: a source tarball is `git archive`, exactly the tracked files.
+set(CPACK_SOURCE_GENERATOR "")
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "btndim-${PROJECT_VERSION}-win64")
+  include(CPack)
+  return()
+endif()
+
+set(BTNDIM_PACKAGE_MAINTAINER "btndim maintainers <btndim@example.org>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_CONTACT "${BTNDIM_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "disabled look of TGA button icons")
+# Lines of at most 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "btndim is run in a folder of TGA button icons. For every icon of at most 64 x 64
-pixels it writes a darker copy beside it, named DIS + the icon's name: the disabled look.
-It never changes an input and never replaces an existing file.")
+    "btndim is run in a folder of TGA button icons. For every icon of at most
+64 x 64 pixels it writes a darker copy beside it, named DIS + the icon's
+name: the disabled look. It reads every TGA form paint programs write,
+never changes an input and never replaces an existing file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BTNDIM_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library versions the binary needs, worked out by dpkg-shlibdeps from the binary itself.
+# Without it CPack would quietly make a package with no dependencies; packaging fails instead.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+find_program(BTNDIM_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT BTNDIM_DPKG_SHLIBDEPS)
+  set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/no-shlibdeps.cmake")
+endif()
 include(CPack)

@@ -18,7 +18,8 @@ trap 'dpkg -r btndim >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 dpkg -i "$deb"
 installed=$(dpkg-query -L btndim)
 [[ $(command -v btndim) == /usr/bin/btndim ]] || fail "btndim is not on the PATH"
-[[ -f /usr/share/man/man1/btndim.1 ]] || fail "no man page"
+[[ -f /usr/share/man/man1/btndim.1.gz ]] || fail "no man page"
+[[ -f /usr/share/doc/btndim/copyright ]] || fail "no copyright file"
 if command -v man >/dev/null; then
   man -w btndim >/dev/null || fail "man does not find btndim(1)"
 fi
