@@ -12,5 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Everything linked in, so the .exe needs no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-find_program(BTNDIM_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${BTNDIM_WINE}")
+# Wine only runs the tests; the cross-build configures and builds without it.
+find_program(BTNDIM_WINE wine)
+if(BTNDIM_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${BTNDIM_WINE}")
+endif()

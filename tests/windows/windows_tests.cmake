@@ -1,6 +1,13 @@
 # The Windows tests, run under Wine: the unit tests as the target's own executable, and the
 # end-to-end tests, which run btndim.exe under Wine on a pseudo-terminal, from the host.
 
+if(NOT BTNDIM_WINE)
+  add_test(NAME windows.wine_not_found
+    COMMAND "${CMAKE_COMMAND}" -E echo "[  SKIPPED ] Wine not found (apt-get install wine wine64)")
+  set_tests_properties(windows.wine_not_found PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  return()
+endif()
+
 # Wine in a prefix of its own, headless and quiet.
 set(wine_prefix "${PROJECT_BINARY_DIR}/wine/prefix")
 set(wine_environment
@@ -48,4 +55,16 @@ set_tests_properties(windows.BtndimTest PROPERTIES
   TIMEOUT 900
   FAIL_REGULAR_EXPRESSION "Running 0 tests"
   ENVIRONMENT "${wine_environment};BTNDIM_TEST_EXE=$<TARGET_FILE:btndim>;BTNDIM_TEST_WINE=${BTNDIM_WINE}"
+  ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+# The zip a Windows user downloads: made by cpack as the package step makes it, unpacked, and its
+# btndim.exe run under Wine, with no console, in a folder of our sample icons.
+add_test(NAME windows.zip
+  COMMAND "${CMAKE_COMMAND}" "-DBINARY_DIR=${PROJECT_BINARY_DIR}" "-DVERSION=${PROJECT_VERSION}"
+          "-DWINE=${BTNDIM_WINE}" "-DMAKE_SAMPLE_ICONS=$<TARGET_FILE:make_sample_icons>"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_test.cmake")
+set_tests_properties(windows.zip PROPERTIES
+  FIXTURES_REQUIRED wine
+  TIMEOUT 300
+  ENVIRONMENT "${wine_environment}"
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
