@@ -9,6 +9,7 @@
 #include "image/tga_image.h"
 #include "platform/console.h"
 #include "platform/input_file.h"
+#include "platform/terminal_columns.h"
 #include "platform/visible_name.h"
 
 namespace btndim {
@@ -100,7 +101,9 @@ void ProcessFile(const std::string& name) noexcept {
     // Names reach the console with their control bytes made visible.
     const std::string shown_name = VisibleName(name);
     line = shown_name;
-    if (line.size() < kNameField) line.resize(kNameField, ' ');
+    // The field is measured in the columns the terminal draws, so names in any script line up.
+    const std::size_t columns = TerminalColumns(shown_name);
+    if (columns < kNameField) line.append(kNameField - columns, ' ');
     const std::size_t field = line.size();
     try {
       line += Convert(name, shown_name);

@@ -6,9 +6,11 @@
 
 namespace btndim {
 
-// `name` as it may be written to the console: each control byte (0x00 to 0x1F and 0x7F) becomes
-// '?', so a file name can't drive the terminal. Bytes from 0x80 up stay, so UTF-8 names stay
-// readable. The result has as many bytes as `name`.
+// `name` as it may be written to the console: each control character (U+0000 to U+001F, U+007F,
+// and the C1 controls U+0080 to U+009F that some terminals obey) becomes '?', and so does each
+// byte that is not part of well-formed UTF-8, so a file name can't drive the terminal. Every
+// other UTF-8 character stays, so names in any script read as they are; ASCII names come out
+// byte for byte.
 [[nodiscard]] std::string VisibleName(std::string_view name);
 
 }  // namespace btndim

@@ -156,24 +156,31 @@ TEST(BtndimTest, NamesAreMatchedInAnyCaseInEveryScript) {
   const std::string long_name = "a_rather_long_icon_name_of_over_30_bytes.tga";
   const std::string latin_name =
       "\xC3\xB1"
-      "and\xC3\xBA.tga";                                        // ñandú
-  const std::string cjk_name = "\xE5\x9B\xBE\xE6\xA0\x87.tga";  // two CJK characters
+      "and\xC3\xBA.tga";                                             // ñandú
+  const std::string cjk_name = "\xE5\x9B\xBE\xE6\xA0\x87.tga";       // two CJK characters
+  const std::string cyrillic_name = "\xD1\x89\xD0\xB8\xD1\x82.tga";  // щит
+  // Four CJK characters: 12 bytes, 8 columns; the field is padded by what the terminal shows.
+  const std::string wide_name = "\xE7\x9B\xBE\xE7\x89\x8C\xE5\x9B\xBE\xE6\xA0\x87.tga";
   const Bytes icon = Icon(8, 8);
   for (const std::string& name :
        {std::string("ICON.TGA"), std::string("Mixed.Tga"), std::string(".tga"), long_name,
-        latin_name, cjk_name, std::string("x.tgax"), std::string("tga")}) {
+        latin_name, cjk_name, cyrillic_name, wide_name, std::string("x.tgax"),
+        std::string("tga")}) {
     WriteFile(dir / name, icon);
   }
 
   const RunResult run = RunAndPress(dir.path());
 
   EXPECT_TRUE(ExitedWithZero(run.status));
-  const std::vector<std::string> copies = {"DISICON.TGA",     "DISMixed.Tga",     "DIS.tga",
-                                           "DIS" + long_name, "DIS" + latin_name, "DIS" + cjk_name};
+  const std::vector<std::string> copies = {
+      "DISICON.TGA",         "DISMixed.Tga",     "DIS.tga",
+      "DIS" + long_name,     "DIS" + latin_name, "DIS" + cjk_name,
+      "DIS" + cyrillic_name, "DIS" + wide_name};
   ExpectListing(
       run.output,
       {Line("ICON.TGA", kSucceeded), Line("Mixed.Tga", kSucceeded), Line(".tga", kSucceeded),
-       long_name + kSucceeded, Line(latin_name, kSucceeded), Line(cjk_name, kSucceeded)},
+       long_name + kSucceeded, Line(latin_name, kSucceeded), Line(cjk_name, kSucceeded),
+       Line(cyrillic_name, kSucceeded), wide_name + std::string(18, ' ') + kSucceeded},
       copies);
   for (const std::string& copy : copies) {
     EXPECT_EQ(ReadBytes(dir / copy), DisabledCopyOf(icon)) << copy;

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "platform/terminal_columns.h"
+
 namespace btndim {
 namespace {
 
-TEST(VisibleNameTest, ShowsControlBytesAsQuestionMarks) {
+TEST(VisibleNameTest, ShowsControlsAndBrokenUtf8AsQuestionMarks) {
   struct Case {
     std::string name;
     std::string shown;
@@ -18,14 +20,61 @@ TEST(VisibleNameTest, ShowsControlBytesAsQuestionMarks) {
       {"tab\there\nnew\rline.tga", "tab?here?new?line.tga"},
       {std::string("nul\0x", 5), "nul?x"},
       {"\x01\x1F\x20\x7E\x7F", "?? ~?"},
-      // From 0x80 up everything stays, so UTF-8 names read as they are.
+      // UTF-8 names read as they are.
       {"\xC3\xB1"
        "and\xC3\xBA.tga",
        "\xC3\xB1"
        "and\xC3\xBA.tga"},
-      {"\x80\x9B\xFF", "\x80\x9B\xFF"},
+      {"\xE5\x9B\xBE\xE6\xA0\x87.tga", "\xE5\x9B\xBE\xE6\xA0\x87.tga"},
+      // C1 controls (U+0085, U+009B: CSI on some terminals) are controls too, one '?' each.
+      {"a\xC2\x85"
+       "b\xC2\x9B"
+       "c",
+       "a?b?c"},
+      // Bytes that are not well-formed UTF-8: stray continuation bytes, a cut sequence, an
+      // overlong slash, a surrogate, beyond U+10FFFF; one '?' per byte.
+      {"\x80\x9B\xFF", "???"},
+      {"cut\xE5\x9B", "cut??"},
+      {"\xC0\xAF", "??"},
+      {"\xED\xA0\x80", "???"},
+      {"\xF4\x90\x80\x80", "????"},
+      {"latin1 \xF1.tga", "latin1 ?.tga"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(VisibleName(c.name), c.shown);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VisibleName(c.name), c.shown);
+  }
+}
+
+TEST(TerminalColumnsTest, CountsWhatTheTerminalDraws) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t columns;
+  };
+  const Case kCases[] = {
+      {"ASCII", "icon.tga", 8},
+      {"Cyrillic, 2 bytes a letter", "\xD1\x89\xD0\xB8\xD1\x82.tga", 7},  // щит.tga
+      {"accents",
+       "\xC3\xB1"
+       "and\xC3\xBA.tga",
+       9},  // ñandú.tga
+      {"CJK, 2 columns a character", "\xE7\x9B\xBE\xE7\x89\x8C\xE5\x9B\xBE\xE6\xA0\x87.tga",
+       12},                                                   // 盾牌图标.tga
+      {"Hangul", "\xED\x95\x9C", 2},                          // 한
+      {"full-width letter", "\xEF\xBC\xA1", 2},               // Ａ
+      {"a combining accent takes none", "e\xCC\x81.tga", 5},  // é as e + U+0301
+      {"zero-width joiner",
+       "a\xE2\x80\x8D"
+       "b",
+       2},
+      {"CJK outside the basic plane", "\xF0\xA0\x80\x80", 2},  // U+20000
+      {"a question mark for a broken byte", "?", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TerminalColumns(c.text), c.columns);
+  }
 }
 
 }  // namespace

@@ -35,7 +35,16 @@ std::string CannotWrite(const std::string& name) {
 }
 
 std::string Line(std::string shown_name, const std::string& outcome) {
-  if (shown_name.size() < 30) shown_name.resize(30, ' ');
+  // Columns as the terminal draws them, counted plainly for the names the tests use: one per
+  // character (a byte that is not a UTF-8 continuation byte), one more for the CJK characters
+  // from U+3000 to U+9FFF (lead bytes E3 to E9).
+  std::size_t columns = 0;
+  for (const char c : shown_name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++columns;
+    if (byte >= 0xE3 && byte <= 0xE9) ++columns;
+  }
+  if (columns < 30) shown_name.append(30 - columns, ' ');
   return shown_name + outcome;
 }
 

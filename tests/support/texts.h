@@ -21,7 +21,8 @@ std::string CannotOpen(const std::string& name);
 std::string CannotCreate(const std::string& name);
 std::string CannotWrite(const std::string& name);
 
-// One listing line without its "\n": the name in a 30-column field, then the outcome.
+// One listing line without its "\n": the name in a field of 30 terminal columns, then the
+// outcome.
 std::string Line(std::string shown_name, const std::string& outcome);
 
 }  // namespace btndim::testing
