@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run.sh [folder_bench options]: builds the release tree and runs both benchmarks. The colour map
 # against memcpy first, then btndim against cp -r and the floor on folders of 1,000, 10,000 and
-# 100,000 generated icons (about 1.6 GB of disk at the largest). Results go to the terminal and
+# 100,000 generated icons (about 5 GB of disk at the largest: the folder, a fresh copy of it and
+# what each variant writes, 1.6 GB each). Results go to the terminal and
 # to build/release/bench/results.txt. Installs strace and Google Benchmark when they are missing
 # (Debian, as root).
 set -euo pipefail
