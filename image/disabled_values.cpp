@@ -17,12 +17,10 @@ constexpr std::uint64_t kNoLanes = 0;
 constexpr std::uint64_t kAlphaOf32 = 0xFF000000FF000000;  // bytes 3 and 7 of two BGRA values
 constexpr std::uint64_t kAlphaOf16 = 0xFF00FF00FF00FF00;  // the odd bytes of four grey-alpha values
 
-// 0xFF in each lane of `word` that is zero, 0x00 in the others; exact, with no borrow between
-// lanes.
+// 0x01 in each lane of `word` that is zero, 0x00 in the others; exact, with no borrow between
+// lanes: the top bit of a lane is set below only where the lane is zero, and moves to its bit 0.
 constexpr std::uint64_t ZeroLanes(std::uint64_t word) {
-  const std::uint64_t high = ~(((word & kLow7) + kLow7) | word | kLow7);
-  // Spread each lane's top bit over the lane; no multiplication, so the loop vectorizes.
-  return high | (high - (high >> 7));
+  return ~(((word & kLow7) + kLow7) | word | kLow7) >> 7;
 }
 
 constexpr std::uint64_t DisabledLanes(std::uint64_t word, std::uint64_t kept) {
@@ -31,11 +29,11 @@ constexpr std::uint64_t DisabledLanes(std::uint64_t word, std::uint64_t kept) {
   const std::uint64_t half = (word >> 1) & kLow7;
   const std::uint64_t round_up = (word | (word >> 7)) & kOnes;
   std::uint64_t mapped = half + round_up + 11 * kOnes;
-  // The two irregular values: 1 becomes 13 and 32 stays 32.
+  // The two irregular values: 1 gives 13, one more than the rule's 12, and 32 stays 32, five
+  // more than the rule's 27. Additions, with no carry: no lane goes past 139.
   const std::uint64_t is_1 = ZeroLanes(word ^ kOnes);
   const std::uint64_t is_32 = ZeroLanes(word ^ (32 * kOnes));
-  mapped = (mapped & ~is_1) | (13 * kOnes & is_1);
-  mapped = (mapped & ~is_32) | (32 * kOnes & is_32);
+  mapped += is_1 + (is_32 << 2) + is_32;
   return (mapped & ~kept) | (word & kept);
 }
 
