@@ -25,6 +25,7 @@
 #include "tests/support/listing.h"
 #include "tests/support/outcomes.h"
 #include "tests/support/run_checks.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace btndim {
@@ -148,12 +149,6 @@ TEST(FaultTest, WithoutPermissionTheLinesSaySoAndNothingElseChanges) {
       (Files{{"DISicon.tga", DisabledCopyOf(icon)}, {"icon.tga", icon}, {"locked.tga", icon}}));
   EXPECT_EQ(Snapshot(shut), (Files{{"a.tga", icon}}));
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer's shadow memory takes terabytes of addresses
-#else
-constexpr bool kSanitized = false;
-#endif
 
 TEST(FaultTest, RunningOutOfMemoryNeverAborts) {
   if (kSanitized) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";

@@ -9,16 +9,11 @@
 
 #include "image/tga_image.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace btndim {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer's shadow memory takes terabytes of addresses
-#else
-constexpr bool kSanitized = false;
-#endif
 
 TEST(TgaImageLinuxTest, ReportsAReadError) {
   // A regular file whose reads fail: offset 0 of our own address space is never mapped.
@@ -58,7 +53,7 @@ class ScopedAddressSpaceLimit {
 };
 
 TEST(TgaImageLinuxTest, HugeClaimsAreRejectedWithoutAllocating) {
-  if (kSanitized) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
+  if (testing::kSanitized) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
   const testing::TempDir dir;
   // 16 bytes that claim 65535 x 65535 pixels, a block of about 17 GB, and a colour map of 65535
   // 32-bit entries (256 KiB) in a file of 18 bytes. With only a little room left, allocating

@@ -3,26 +3,20 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 
+#include "tools/output_folder.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
 #include "tools/tga_forms.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: make_form_samples DIR\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error || !std::filesystem::is_empty(dir, error) || error) {
-    std::fprintf(stderr, "make_form_samples: %s cannot be made, or is not empty\n",
-                 dir.string().c_str());
-    return 1;
-  }
+  int status = 0;
+  const std::optional<std::filesystem::path> folder =
+      btndim::tools::OutputFolder(argc, argv, "make_form_samples", status);
+  if (!folder) return status;
+  const std::filesystem::path& dir = *folder;
   constexpr std::uint16_t kSide = 32;
   const auto pixels = btndim::tools::SampleIconPixels(kSide, kSide, 4, true);
   for (const btndim::tools::TgaForm& form : btndim::tools::EveryForm()) {

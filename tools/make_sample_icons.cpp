@@ -3,9 +3,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 
+#include "tools/output_folder.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
 
@@ -30,19 +31,11 @@ constexpr Sample kSamples[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: make_sample_icons DIR\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
-  // Never into a folder that holds anything: nothing of the user's is overwritten or removed.
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error || !std::filesystem::is_empty(dir, error) || error) {
-    std::fprintf(stderr, "make_sample_icons: %s cannot be made, or is not empty\n",
-                 dir.string().c_str());
-    return 1;
-  }
+  int status = 0;
+  const std::optional<std::filesystem::path> folder =
+      btndim::tools::OutputFolder(argc, argv, "make_sample_icons", status);
+  if (!folder) return status;
+  const std::filesystem::path& dir = *folder;
   unsigned seed = 0;
   for (const Sample& sample : kSamples) {
     const auto bytes =
