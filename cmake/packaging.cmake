@@ -6,8 +6,12 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
-# No source package: a source tarball is `git archive`, exactly the tracked files.
-set(CPACK_SOURCE_GENERATOR "")
+# The source package (cpack --config CPackSourceConfig.cmake) leaves out what git ignores and git
+# itself, so from a checkout it holds the tracked files; `git archive` makes the same tarball
+# from the repository alone.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/\\\\.cache/" "/corpus/" "/crash-"
+    "compile_commands\\\\.json$")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -27,7 +31,6 @@ set(CPACK_PACKAGE_DESCRIPTION
 64 x 64 pixels it writes a darker copy beside it, named DIS + the icon's
 name: the disabled look. It reads every TGA form paint programs write,
 never changes an input and never replaces an existing file.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BTNDIM_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -36,7 +39,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Without it CPack would quietly make a package with no dependencies; packaging fails instead.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 find_program(BTNDIM_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(NOT BTNDIM_DPKG_SHLIBDEPS)
-  set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/no-shlibdeps.cmake")
-endif()
+set(CPACK_BTNDIM_DPKG_SHLIBDEPS "${BTNDIM_DPKG_SHLIBDEPS}")  # for cpack-per-generator.cmake
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-per-generator.cmake")
 include(CPack)

@@ -1,0 +1,11 @@
+# Read by cpack for each generator it runs (configured through CPACK_* variables). The Debian package installs under /usr; the source
+# package and the zip hold their files at the top.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  # Without dpkg-shlibdeps (found at configure time) a package without its dependencies would
+  # install and then fail to run, so none is made.
+  if(NOT CPACK_BTNDIM_DPKG_SHLIBDEPS)
+    message(FATAL_ERROR "dpkg-shlibdeps is needed to work out the package's dependencies "
+                        "(Debian: apt-get install dpkg-dev); then configure again")
+  endif()
+endif()
