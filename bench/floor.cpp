@@ -37,7 +37,9 @@ void Publish(const std::string& name, const unsigned char* bytes, long size) {
 int main() {
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return 1;
-  static unsigned char buffer[16 + 2 + 4 * 64 * 64];
+  // Page-aligned, as btndim's buffers are: the copy into the file's pages is slowest from a
+  // buffer that starts just before a page boundary.
+  alignas(4096) static unsigned char buffer[16 + 2 + 4 * 64 * 64];
   while (const dirent* entry = ::readdir(dir)) {
     if (!EndsWithTga(entry->d_name) || std::strncmp(entry->d_name, "DIS", 3) == 0) continue;
     const int in = ::open(entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# run.sh [folder_bench options]: builds the release tree and runs both benchmarks. The colour map
-# against memcpy first, then btndim against cp -r and the floor on folders of 1,000, 10,000 and
-# 100,000 generated icons (about 5 GB of disk at the largest: the folder, a fresh copy of it and
-# what each variant writes, 1.6 GB each). Results go to the terminal and
-# to build/release/bench/results.txt. Installs strace and Google Benchmark when they are missing
-# (Debian, as root).
+# run.sh [folder_bench options]: builds the release tree and runs the benchmarks. First the colour
+# map against memcpy and the write of an icon from buffers at several page offsets, then btndim
+# against cp -r and the floor on folders of 1,000, 10,000 and 100,000 generated icons (about 5 GB
+# of disk at the largest: the folder, a fresh copy of it and what each variant writes, 1.6 GB
+# each). Results go to the terminal and to build/release/bench/results.txt. Installs strace and
+# Google Benchmark when they are missing (Debian, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,11 +21,13 @@ if ((${#missing[@]} > 0)); then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target btndim floor folder_bench make_disabled_bench
+cmake --build --preset release --target btndim floor folder_bench make_disabled_bench \
+  write_offset_bench
 results=build/release/bench/results.txt
 {
   echo "== $(date -u +%Y-%m-%dT%H:%M:%SZ) $(git rev-parse --short HEAD 2>/dev/null || echo '?')"
   build/release/bench/make_disabled_bench --benchmark_min_time=0.5
+  build/release/bench/write_offset_bench --benchmark_min_time=0.5
 } 2>&1 | tee -a "$results"
 build/release/bench/folder_bench --btndim build/release/btndim --floor build/release/bench/floor \
   --out "$results" "$@"

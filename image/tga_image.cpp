@@ -25,7 +25,7 @@ TgaImage::TgaImage(const std::string& path) : file(InputFile::Open(path)) {
   // say) report no size and still read, or fail to.
   capacity = std::max<std::size_t>(
       kTgaSizeEnd, static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kReadAhead)));
-  bytes.reset(new std::uint8_t[capacity]);
+  bytes = NewPageAlignedBytes(capacity);
   const std::optional<std::size_t> got = file->Read(bytes.get(), capacity);
   if (!got) {
     load_result = LoadResult::kCannotRead;
@@ -47,7 +47,7 @@ void TgaImage::GetSize(std::int32_t& width_out, std::int32_t& height_out) const 
 LoadResult TgaImage::Fill(std::size_t wanted) {
   if (wanted <= bytes_read) return LoadResult::kOk;
   if (wanted > capacity) {
-    std::unique_ptr<std::uint8_t[]> larger(new std::uint8_t[wanted]);
+    PageAlignedBytes larger = NewPageAlignedBytes(wanted);
     std::memcpy(larger.get(), bytes.get(), bytes_read);
     bytes = std::move(larger);
     capacity = wanted;

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "image/page_aligned_bytes.h"
 #include "image/tga_layout.h"
 #include "platform/input_file.h"
 
@@ -72,7 +72,7 @@ class TgaImage {
   std::optional<InputFile> file;
   // The file from its first byte on, as far as it was read. Not zeroed first: every byte used
   // was read.
-  std::unique_ptr<std::uint8_t[]> bytes;
+  PageAlignedBytes bytes;
   std::size_t capacity = 0;
   std::size_t bytes_read = 0;
   std::int32_t width = 0;
