@@ -4,14 +4,20 @@
 
 #include "image/disabled_channel.h"
 
+// SSE2 is part of every x86-64 processor; elsewhere the compiler vectorizes the plain loop.
+#if defined(__SSE2__) || defined(_M_X64)
+#define BTNDIM_MAP_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace btndim {
 namespace {
 
-// The map in byte arithmetic: v / 2, plus 1 when v is odd or at least 128, plus 11 (below 128
-// that is (v + 1) / 2 + 11, from 128 up v / 2 + 12), plus 1 for 1 (13, not 12) and 5 for 32 (32,
-// not 27). No branch and no table: a loop of it vectorizes, sixteen bytes at a time.
+// The map in byte arithmetic: (v + 23) / 2 below 128 and (v + 24) / 2 from 128 up, rounded down
+// (that is (v + 1) / 2 + 11 and v / 2 + 12), plus 1 for 1 (13, not 12) and 5 for 32 (32, not
+// 27). No branch and no table, so a loop of it vectorizes.
 constexpr std::uint8_t DisabledByte(std::uint8_t v) {
-  const auto rule = static_cast<std::uint8_t>((v >> 1) + ((v | v >> 7) & 1) + 11);
+  const auto rule = static_cast<std::uint8_t>((v + 23 + (v >> 7)) >> 1);
   return static_cast<std::uint8_t>(rule + (v == 1) + 5 * (v == 32));
 }
 
@@ -44,8 +50,32 @@ constexpr std::array<std::uint8_t, 256> kDisabledByte = [] {
   return table;
 }();
 
-// Maps `size` bytes of values kValueSize bytes long, keeping byte kKept of each value (none when
-// it is kValueSize). Constants, so the compiler vectorizes the long loops.
+// Which bytes of sixteen keep their value: byte kKept of every value kValueSize bytes long
+// (none when kKept is kValueSize).
+template <std::size_t kValueSize, std::size_t kKept>
+constexpr std::array<std::uint8_t, 16> kKeep = [] {
+  static_assert(kKept >= kValueSize || 16 % kValueSize == 0);
+  std::array<std::uint8_t, 16> keep{};
+  if (kKept < kValueSize) {
+    for (std::size_t j = kKept; j < 16; j += kValueSize) keep[j] = 0xFF;
+  }
+  return keep;
+}();
+
+#ifdef BTNDIM_MAP_SSE2
+// DisabledByte() of sixteen bytes. (v + 23 + [v >= 128]) / 2 rounded down is the rounding
+// average of v and 22 + [v >= 128], one instruction; then 1 and 32.
+__m128i MapSixteen(__m128i v, __m128i keep) {
+  const __m128i high = _mm_cmpgt_epi8(_mm_setzero_si128(), v);  // -1 where v >= 128
+  __m128i mapped = _mm_avg_epu8(v, _mm_sub_epi8(_mm_set1_epi8(22), high));
+  mapped = _mm_sub_epi8(mapped, _mm_cmpeq_epi8(v, _mm_set1_epi8(1)));
+  mapped = _mm_add_epi8(mapped, _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)),
+                                              _mm_set1_epi8(5)));
+  return _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, mapped));
+}
+#endif
+
+// Maps `size` bytes of values kValueSize bytes long, keeping byte kKept of each value.
 template <std::size_t kValueSize, std::size_t kKept>
 void MapBytes(std::uint8_t* bytes, std::size_t size) {
   if (size < 16) {
@@ -54,27 +84,36 @@ void MapBytes(std::uint8_t* bytes, std::size_t size) {
     }
     return;
   }
-  if constexpr (kKept >= kValueSize) {
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = DisabledByte(bytes[i]);
-  } else {
-    // Sixteen bytes at a time, with the kept bytes marked in a mask of the same width.
-    static_assert(16 % kValueSize == 0);
-    constexpr std::array<std::uint8_t, 16> kKeep = [] {
-      std::array<std::uint8_t, 16> keep{};
-      for (std::size_t j = kKept; j < 16; j += kValueSize) keep[j] = 0xFF;
-      return keep;
-    }();
-    std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-      for (std::size_t j = 0; j < 16; ++j) {
-        const std::uint8_t v = bytes[i + j];
-        bytes[i + j] = static_cast<std::uint8_t>((DisabledByte(v) & ~kKeep[j]) | (v & kKeep[j]));
-      }
+  std::size_t i = 0;
+#ifdef BTNDIM_MAP_SSE2
+  const __m128i keep =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep<kValueSize, kKept>.data()));
+  // Two at a time, so the two chains of work overlap.
+  for (; i + 32 <= size; i += 32) {
+    auto* const at = reinterpret_cast<__m128i*>(bytes + i);
+    const __m128i first = MapSixteen(_mm_loadu_si128(at), keep);
+    const __m128i second = MapSixteen(_mm_loadu_si128(at + 1), keep);
+    _mm_storeu_si128(at, first);
+    _mm_storeu_si128(at + 1, second);
+  }
+  if (i + 16 <= size) {
+    auto* const at = reinterpret_cast<__m128i*>(bytes + i);
+    _mm_storeu_si128(at, MapSixteen(_mm_loadu_si128(at), keep));
+    i += 16;
+  }
+#else
+  // The compiler vectorizes this, sixteen bytes at a time.
+  constexpr std::array<std::uint8_t, 16> keep = kKeep<kValueSize, kKept>;
+  for (; i + 16 <= size; i += 16) {
+    for (std::size_t j = 0; j < 16; ++j) {
+      const std::uint8_t v = bytes[i + j];
+      bytes[i + j] = static_cast<std::uint8_t>((DisabledByte(v) & ~keep[j]) | (v & keep[j]));
     }
-    // i is a multiple of 16 here, so of the value size.
-    for (; i < size; ++i) {
-      if (i % kValueSize != kKept) bytes[i] = DisabledByte(bytes[i]);
-    }
+  }
+#endif
+  // i is a multiple of 16 here, so of the value size wherever a byte is kept.
+  for (; i < size; ++i) {
+    if (i % kValueSize != kKept) bytes[i] = DisabledByte(bytes[i]);
   }
 }
 

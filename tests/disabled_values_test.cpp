@@ -10,20 +10,20 @@
 namespace btndim {
 namespace {
 
-// Every byte value in every position of runs of values of even and odd length (the map takes
-// eight bytes at a time, then the rest one by one), at an odd address too. `stays(i)` says which
-// bytes keep their value.
+// Runs of values of even and odd length (the map takes thirty-two bytes at a time, then sixteen,
+// then the rest one by one, and short runs from a table), at an odd address too; the longest run
+// holds every byte value at each of 32 positions. `stays(i)` says which bytes keep their value.
 template <typename Stays>
 void ExpectBytesMapped(ValueForm form, Stays stays) {
   const std::size_t size = ValueSize(form);
-  for (const std::size_t count : {1u, 2u, 3u, 5u, 64u, 255u}) {
+  for (const std::size_t count : {1u, 2u, 3u, 5u, 64u, 255u, 8192u}) {
     for (const std::size_t offset : {0u, 1u}) {
       SCOPED_TRACE(testing::Message() << count << " values at offset " << offset);
       std::vector<std::uint8_t> buffer(offset + size * count);
       std::uint8_t* const values = buffer.data() + offset;
       for (int shift = 0; shift < 256; shift += 51) {
         for (std::size_t i = 0; i < size * count; ++i) {
-          values[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(shift));
+          values[i] = static_cast<std::uint8_t>(i * 37 + i / 32 + static_cast<std::size_t>(shift));
         }
         const std::vector<std::uint8_t> before(buffer);
         MakeValuesDisabled(values, count, form);
