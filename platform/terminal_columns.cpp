@@ -57,6 +57,12 @@ bool In(const Range (&ranges)[N], char32_t c) {
 std::size_t TerminalColumns(std::string_view text) {
   std::size_t columns = 0;
   for (std::size_t at = 0; at < text.size();) {
+    // ASCII, most names: a column each, without decoding or searching.
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++columns;
+      ++at;
+      continue;
+    }
     const Utf8Step step = DecodeUtf8(text, at);
     if (!step.valid) {
       columns += 1;
