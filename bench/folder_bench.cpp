@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -160,6 +162,23 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+struct Spread {
+  double median;
+  double low;
+  double high;
+};
+
+// The ratio of the two variants in each round, where they ran seconds apart: steadier
+// than the ratio of medians on a machine whose speed drifts from round to round.
+Spread PairedRatios(const std::vector<double>& numerators, const std::vector<double>& denominators) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < numerators.size() && i < denominators.size(); ++i) {
+    ratios.push_back(numerators[i] / denominators[i]);
+  }
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  return {Median(ratios), *low, *high};
+}
+
 class Report {
  public:
   explicit Report(const fs::path& path) : file_(path, std::ios::app) {}
@@ -222,18 +241,25 @@ int main(int argc, char** argv) {
       // The floor makes the copies of uncompressed 32-bit icons only.
       const std::size_t variant_count = mixed ? kVariantCount - 1 : kVariantCount;
 
+      std::mt19937 shuffle(static_cast<unsigned>(size));  // the same orders every time
       std::vector<std::vector<double>> seconds(kVariantCount);
+      std::vector<std::vector<double>> cpu_seconds(kVariantCount);
       std::vector<long> peak_rss(kVariantCount, 0);
       for (int run = 0; run < options.runs; ++run) {
-        // Each round starts with another variant, so none always runs first or last.
-        for (std::size_t k = 0; k < variant_count; ++k) {
-          const std::size_t v = (static_cast<std::size_t>(run) + k) % variant_count;
+        // Each round runs the variants in a shuffled order. In a fixed rotation each variant
+        // always follows the same other one, whose removed files the file system then still
+        // treats as recently deleted and steps over, at a cost that differs by predecessor.
+        std::vector<std::size_t> order(variant_count);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::shuffle(order.begin(), order.end(), shuffle);
+        for (const std::size_t v : order) {
           PrepareFresh(folder, options);
           const std::optional<Measurement> measured =
               TimedRun(CommandOf(kVariants[v], options), DirOf(kVariants[v], options),
                        kVariants[v].terminal);
           if (!measured) Usage("a timed run failed");
           seconds[v].push_back(measured->seconds);
+          cpu_seconds[v].push_back(measured->cpu_seconds);
           peak_rss[v] = std::max(peak_rss[v], measured->peak_rss_kib);
         }
       }
@@ -255,6 +281,12 @@ int main(int argc, char** argv) {
                    "(%d of %d icons converted) |",
                    size, forms_label, medians[0] / medians[2], medians[0] / medians[3],
                    mix.converted, mix.icons));
+        const Spread paired = PairedRatios(seconds[0], seconds[3]);
+        const Spread paired_cpu = PairedRatios(cpu_seconds[0], cpu_seconds[3]);
+        report.Line(Format("| %d | %s | btndim / floor, round by round: wall, CPU | %.3f, %.3f "
+                           "| | | (medians of %d rounds; wall %.3f to %.3f, CPU %.3f to %.3f) |",
+                           size, forms_label, paired.median, paired_cpu.median, options.runs,
+                           paired.low, paired.high, paired_cpu.low, paired_cpu.high));
       }
       Remove(options.work / "fresh");
       Remove(options.work / "fresh-cp");

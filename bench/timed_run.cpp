@@ -36,7 +36,11 @@ std::optional<Measurement> Finish(pid_t pid, Clock::time_point start,
     std::fprintf(stderr, "bench: child ended with status %d\n", status);
     return std::nullopt;
   }
-  return Measurement{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+  const auto seconds_of = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return Measurement{std::chrono::duration<double>(end - start).count(),
+                     seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), usage.ru_maxrss};
 }
 
 }  // namespace

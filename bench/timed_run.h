@@ -14,8 +14,9 @@ enum class Terminal {
 };
 
 struct Measurement {
-  double seconds = 0;     // wall time
-  long peak_rss_kib = 0;  // the child's peak resident set size
+  double seconds = 0;      // wall time
+  double cpu_seconds = 0;  // the child's user and system time
+  long peak_rss_kib = 0;   // the child's peak resident set size
 };
 
 // Runs `argv` in `dir` and measures it. With a terminal the clock stops when the program starts
