@@ -225,16 +225,8 @@ bool TerminalSession::Drain(milliseconds wait) {
 bool TerminalSession::WaitUntilKeyWait(bool may_exit) {
   if (pid_ <= 0) return false;  // the launch failed and said so
   const auto deadline = Clock::now() + timeout_;
-  if (UnderWine()) {
-    // Wine's console keeps the terminal raw from the start, so the mode tells nothing. The
-    // program has written all it will once its output pauses; a key typed a little early is
-    // read by the key wait all the same.
-    while (Clock::now() < deadline) {
-      if (!Drain(milliseconds(500)) && !raw_output_.empty()) return !output_ended_;
-    }
-    ADD_FAILURE() << "btndim did not pause for its key wait";
-    return false;
-  }
+  // The key wait takes the terminal out of canonical mode; under Wine, its console does so when
+  // the program sets the console's input mode for the key.
   while (Clock::now() < deadline) {
     // Keep reading, so the child never blocks on a full terminal.
     Drain(milliseconds(5));
