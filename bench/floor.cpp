@@ -37,8 +37,8 @@ void Publish(const std::string& name, const unsigned char* bytes, long size) {
 int main() {
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return 1;
-  // Page-aligned, as btndim's buffers are: the copy into the file's pages is slowest from a
-  // buffer that starts just before a page boundary.
+  // Page-aligned, as btndim's buffers are: on some processors the copy into the file's pages is
+  // several times slower from a buffer that starts just before a page boundary.
   alignas(4096) static unsigned char buffer[16 + 2 + 4 * 64 * 64];
   while (const dirent* entry = ::readdir(dir)) {
     if (!EndsWithTga(entry->d_name) || std::strncmp(entry->d_name, "DIS", 3) == 0) continue;

@@ -1,7 +1,8 @@
 // Writing one 64 x 64 32-bit icon (16,402 bytes) as a new file, from a buffer at different offsets
-// within its memory page. The file's pages start on a page; from a buffer that starts a few bytes
-// before a page boundary the kernel's copy is much slower (loads wait on stores 4 KiB away),
-// which is why btndim holds a file's bytes in page-aligned buffers.
+// within its memory page. The file's pages start on a page; on processors that alias loads and
+// stores 4 KiB apart, the kernel's copy from a buffer that starts a few bytes before a page
+// boundary is several times slower (on others the offsets cost the same), which is why btndim
+// holds a file's bytes in page-aligned buffers.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -9,10 +9,12 @@
 namespace btndim {
 
 // A file's bytes are held in buffers that start where a memory page does. Writing a file copies
-// the buffer into the file's pages, which start on a page: from a buffer that starts a few bytes
-// before a page boundary, as the heap may place one, every load of that copy seems to depend on
-// a store just made 4 KiB away ("4K aliasing"), and the copy of a 16 KB icon takes three to four
-// times as long. At the same offset in their pages the two never alias.
+// the buffer into the file's pages, which start on a page. Processors that guess whether a load
+// depends on an earlier store from the low 12 bits of their addresses ("4K aliasing") stall on
+// every load of that copy when the buffer starts a few bytes before a page boundary, as the heap
+// may place one: on one x86-64 machine the copy of a 16 KB icon took three to four times as
+// long, on another no longer (bench/write_offset_bench shows which). At the same offset in their
+// pages the two never alias.
 inline constexpr std::align_val_t kPageAlignment{4096};
 
 struct PageAlignedDelete {
