@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,8 +33,12 @@ void WriteIconFromPageOffset(benchmark::State& state) {
       state.SkipWithError("no unnamed files in the temporary folder");
       break;
     }
-    if (::write(fd, bytes, kIconBytes) != static_cast<ssize_t>(kIconBytes)) std::abort();
+    const ssize_t written = ::write(fd, bytes, kIconBytes);
     ::close(fd);
+    if (written != static_cast<ssize_t>(kIconBytes)) {
+      state.SkipWithError("the write failed or fell short");
+      break;
+    }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kIconBytes));
 }
