@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
       std::vector<long> peak_rss(kVariantCount, 0);
       for (int run = 0; run < options.runs; ++run) {
         // Each round runs the variants in a shuffled order. In a fixed rotation each variant
-        // always follows the same other one, whose removed files the file system then still
-        // treats as recently deleted and steps over, at a cost that differs by predecessor.
+        // always follows the same other one, and what that one left the file system to clean up
+        // (its folder was just removed) weighed on each variant differently.
         std::vector<std::size_t> order(variant_count);
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::shuffle(order.begin(), order.end(), shuffle);
