@@ -10,9 +10,10 @@
 namespace btndim {
 namespace {
 
-// Runs of values of even and odd length (the map takes thirty-two bytes at a time, then sixteen,
-// then the rest one by one, and short runs from a table), at an odd address too; the longest run
-// holds every byte value at each of 32 positions. `stays(i)` says which bytes keep their value.
+// Runs of values of even and odd length (the map takes thirty-two bytes at a time with SSE2,
+// sixteen otherwise, then the rest one by one, and short runs from a table), at an odd address
+// too; the longest run holds every byte value at each of 32 positions. `stays(i)` says which
+// bytes keep their value.
 template <typename Stays>
 void ExpectBytesMapped(ValueForm form, Stays stays) {
   const std::size_t size = ValueSize(form);
