@@ -4,15 +4,12 @@
 
 #include <cerrno>
 
-#include "platform/stop_signals_posix.h"
-
 namespace btndim {
 
-bool WriteAll(int fd, const void* data, std::size_t count, bool stop_aware) {
+bool WriteAll(int fd, const void* data, std::size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (count > 0) {
     const ssize_t written = ::write(fd, bytes, count);
-    if (stop_aware && PendingStopSignal() != 0) return false;
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;

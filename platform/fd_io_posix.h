@@ -6,9 +6,8 @@
 
 namespace btndim {
 
-// Writes all `count` bytes to `fd`, retrying interrupted and short writes. False on any error,
-// and, with `stop_aware`, when a write is interrupted while a stop request is pending.
-[[nodiscard]] bool WriteAll(int fd, const void* data, std::size_t count, bool stop_aware = false);
+// Writes all `count` bytes to `fd`, retrying interrupted and short writes. False on any error.
+[[nodiscard]] bool WriteAll(int fd, const void* data, std::size_t count);
 
 // Reads up to `count` bytes from `fd`, retrying interrupted and short reads; fewer only at the end
 // of the file. Returns the number read, or nothing on a read error.

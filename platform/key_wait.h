@@ -6,8 +6,8 @@ namespace btndim {
 // Waits for one key press on the console, without a prompt and without echo. Every key counts,
 // Ctrl-C included. A key that sends several bytes (an arrow or function key) is one press: the
 // bytes it leaves are discarded. Returns at once when there is no console, and when the console
-// goes away during the wait. The console's settings are as before on return, and also when a
-// terminating signal ends the program during the wait.
+// goes away during the wait, and, while a StopRequest lives, when a stop is requested: the
+// caller then honours the request. The console's settings are as before on return.
 void WaitForKey();
 
 }  // namespace btndim

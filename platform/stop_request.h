@@ -3,9 +3,10 @@
 
 namespace btndim {
 
-// For its lifetime, turns the requests to end the program that come from outside (the terminal
-// hung up, an interrupt, a kill) into a flag that the batch checks between two files, so a copy
-// is never left half written. A request that was ignored when the program started stays
+// For its lifetime, holds back the requests to end the program that come from outside (the
+// terminal hung up, an interrupt, a kill) while the program works, so a copy is never left half
+// written; a wait (a full terminal, the key) ends at once when one comes, and the batch looks
+// for one between two files. A request that was ignored when the program started stays
 // ignored. Also makes an exceeded file-size limit a failed write instead of the end of the
 // program. One at a time.
 class StopRequest {
@@ -15,7 +16,7 @@ class StopRequest {
   StopRequest& operator=(const StopRequest&) = delete;
   ~StopRequest();
 
-  // True once a request to end came.
+  // True once a request to end came, now or while the program worked.
   [[nodiscard]] bool pending() const;
 
   // If a request came, ends the program the way that request would have ended it at once.

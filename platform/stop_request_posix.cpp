@@ -1,6 +1,10 @@
 #include "platform/stop_request.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <iterator>
 
 #include "platform/stop_signals_posix.h"
@@ -10,25 +14,78 @@ namespace {
 
 constexpr std::size_t kStopSignalCount = std::size(kStopSignals);
 
-volatile std::sig_atomic_t g_pending_signal = 0;
+// Set by the handler, which runs only inside WaitUntilReady(), where the signals are unblocked.
+volatile std::sig_atomic_t g_caught_signal = 0;
 
-extern "C" void RememberStopSignal(int signal_number) { g_pending_signal = signal_number; }
+extern "C" void RememberStopSignal(int signal_number) { g_caught_signal = signal_number; }
 
-// The dispositions found at construction, put back at destruction.
-struct SavedActions {
+// What a StopRequest changed, put back at its destruction.
+struct SavedState {
+  bool active = false;
   bool stop_installed[kStopSignalCount] = {};
   struct sigaction stop_previous[kStopSignalCount] = {};
   bool file_size_installed = false;
   struct sigaction file_size_previous = {};
+  sigset_t previous_mask = {};
+  // The mask while the program waits: the one it started with, less the stop signals.
+  sigset_t wait_mask = {};
 };
-SavedActions g_saved;
+SavedState g_saved;
+
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : kStopSignals) sigaddset(&set, signal_number);
+  return set;
+}
+
+// The stop signals this StopRequest caught: Linux keeps even an ignored signal pending while it
+// is blocked, and one that was ignored (nohup) must never end the program.
+sigset_t CaughtSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) {
+    if (g_saved.stop_installed[i]) sigaddset(&set, kStopSignals[i]);
+  }
+  return set;
+}
 
 }  // namespace
 
-int PendingStopSignal() { return g_pending_signal; }
+int PendingStopSignal() {
+  if (g_caught_signal != 0) return g_caught_signal;
+  if (!g_saved.active) return 0;
+  // Blocked, a request waits in the pending set until the next wait; between two files it is
+  // looked for here.
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return 0;
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) {
+    if (g_saved.stop_installed[i] && sigismember(&pending, kStopSignals[i]) == 1) {
+      return kStopSignals[i];
+    }
+  }
+  return 0;
+}
+
+WaitResult WaitUntilReady(int fd, short events, int timeout_ms) {
+  pollfd request{fd, events, 0};
+  timespec timeout{};
+  timeout.tv_sec = timeout_ms / 1000;
+  timeout.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1'000'000L;
+  for (;;) {
+    // One call both unblocks the stop signals and waits, so none can slip in between the two.
+    const int ready = ::ppoll(&request, 1, timeout_ms < 0 ? nullptr : &timeout,
+                              g_saved.active ? &g_saved.wait_mask : nullptr);
+    if (ready > 0) return WaitResult::kReady;
+    if (ready == 0) return WaitResult::kTimedOut;
+    if (errno != EINTR) return WaitResult::kFailed;
+    if (PendingStopSignal() != 0) return WaitResult::kStopRequested;
+  }
+}
 
 StopRequest::StopRequest() {
-  g_pending_signal = 0;
+  g_caught_signal = 0;
+  const sigset_t stop_set = StopSignalSet();
   for (std::size_t i = 0; i < kStopSignalCount; ++i) {
     struct sigaction& previous = g_saved.stop_previous[i];
     // An ignored signal (nohup) stays ignored.
@@ -37,11 +94,18 @@ StopRequest::StopRequest() {
     }
     struct sigaction action {};
     action.sa_handler = RememberStopSignal;
-    // No SA_RESTART: a console write blocked on a terminal that nobody reads (Ctrl-S, a full
-    // buffer) returns, and the request is seen at once. Every other call retries EINTR.
-    action.sa_flags = 0;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = stop_set;
     g_saved.stop_installed[i] = ::sigaction(kStopSignals[i], &action, nullptr) == 0;
+  }
+  // From here on a stop request can arrive only in WaitUntilReady(): no file call is ever
+  // interrupted by one, and none is half done when the program ends by it.
+  const sigset_t caught = CaughtSignalSet();
+  if (::sigprocmask(SIG_BLOCK, &caught, &g_saved.previous_mask) == 0) {
+    g_saved.wait_mask = g_saved.previous_mask;
+    for (std::size_t i = 0; i < kStopSignalCount; ++i) {
+      if (g_saved.stop_installed[i]) sigdelset(&g_saved.wait_mask, kStopSignals[i]);
+    }
+    g_saved.active = true;
   }
   // Past a file-size limit, SIGXFSZ would end the program in the middle of a copy; ignored, the
   // write fails with EFBIG and the partial copy is removed like any other failed one.
@@ -52,25 +116,29 @@ StopRequest::StopRequest() {
 }
 
 StopRequest::~StopRequest() {
+  // The old dispositions first: a request still pending then takes effect as it would have.
   for (std::size_t i = 0; i < kStopSignalCount; ++i) {
     if (g_saved.stop_installed[i]) ::sigaction(kStopSignals[i], &g_saved.stop_previous[i], nullptr);
   }
   if (g_saved.file_size_installed) ::sigaction(SIGXFSZ, &g_saved.file_size_previous, nullptr);
-  g_saved = SavedActions{};
+  if (g_saved.active) ::sigprocmask(SIG_SETMASK, &g_saved.previous_mask, nullptr);
+  g_saved = SavedState{};
+  g_caught_signal = 0;
 }
 
-bool StopRequest::pending() const { return g_pending_signal != 0; }
+bool StopRequest::pending() const { return PendingStopSignal() != 0; }
 
 void StopRequest::HonourIfPending() const {
-  const int signal_number = g_pending_signal;
+  const int signal_number = PendingStopSignal();
   if (signal_number == 0) return;
-  // Die of the signal itself, so whoever started us sees what ended us.
+  // Die of the signal itself, so whoever started us sees what ended us. Still blocked, it stays
+  // pending until the unblock, which delivers it.
   std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
   ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  std::raise(signal_number);
 }
 
 }  // namespace btndim

@@ -6,13 +6,24 @@
 namespace btndim {
 
 // The signals that ask the program to end from outside: the terminal hung up, an interrupt, a
-// quit, a kill. The run and the key wait both catch them.
+// quit, a kill.
 inline constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
-// The stop signal that came while a StopRequest lives, or 0. Set from its signal handler, which
-// does not restart an interrupted call, so a call blocked on the terminal returns and the caller
-// can look here.
+// The stop signal that came while a StopRequest lives (caught in a wait, or still pending), or 0.
 [[nodiscard]] int PendingStopSignal();
+
+enum class WaitResult {
+  kReady,  // the descriptor is ready, or hung up or failed: the next call on it tells
+  kTimedOut,
+  kStopRequested,  // a stop signal came, now or before the wait began
+  kFailed,
+};
+
+// Waits until `fd` is ready for `events` (POLLIN, POLLOUT), `timeout_ms` passes (-1: no limit),
+// or a stop is requested. While a StopRequest lives, the stop signals are blocked everywhere but
+// here, so a request that came while the program worked is taken here at once, and every wait
+// of the program (a full terminal, the key) ends with it.
+[[nodiscard]] WaitResult WaitUntilReady(int fd, short events, int timeout_ms);
 
 }  // namespace btndim
 

@@ -4,7 +4,7 @@
 namespace btndim {
 
 // The descriptor of the process's controlling terminal, opened for reading and writing on first
-// use and kept for the rest of the run. -1 when there is no controlling terminal.
+// use and kept for the rest of the run, non-blocking. -1 when there is no controlling terminal.
 [[nodiscard]] int TerminalFd();
 
 }  // namespace btndim

@@ -1,19 +1,22 @@
-// Requests to end (SIGTERM) that come at the moments where they were once held up: just before
-// the key wait, and while btndim's terminal output is blocked because nobody reads it. Each must
-// end btndim at once, by that signal, with its copies whole.
+// Requests to end (SIGTERM) at the moments where they were once held up: just before the key
+// wait, while btndim's terminal output is blocked because nobody reads it, and while a file is
+// converted whose line will block. Each must end btndim at once, by that signal, with its copies
+// whole and the terminal as it was.
 
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/btndim_process.h"
 #include "tests/support/file_bytes.h"
@@ -24,7 +27,12 @@ namespace btndim {
 namespace {
 
 using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
+namespace fs = std::filesystem;
 using std::chrono::milliseconds;
+
+const fs::path kStrace = "/usr/bin/strace";
+// A stop ends btndim within a moment; one that waits for a reader never does.
+constexpr milliseconds kPromptly{2000};
 
 ::testing::AssertionResult DiedOf(int signal_number, const std::optional<int>& status) {
   if (!status) return ::testing::AssertionFailure() << "btndim did not end in time";
@@ -42,68 +50,182 @@ long BlockedSystemCall(pid_t pid) {
   return number;
 }
 
+// Whether btndim waits for room on its terminal: in its ppoll(), or in a write() that blocks.
+bool WaitsOnTheTerminal(pid_t pid) {
+  const long call = BlockedSystemCall(pid);
+  return call == SYS_ppoll || call == SYS_write;
+}
+
+// strace as the program run, with SIGTERM injected at the `when`-th call of `calls`.
+LaunchOptions StopInjectedAt(const std::string& calls, int when) {
+  LaunchOptions options;
+  options.executable = kStrace;
+  options.args = {"-o",
+                  "/dev/null",
+                  "-e",
+                  "trace=" + calls,
+                  "-e",
+                  "inject=" + calls + ":signal=SIGTERM:when=" + std::to_string(when),
+                  BtndimPath().string()};
+  return options;
+}
+
+// A folder of many small icons: their lines fill a terminal that nobody reads long before the
+// run ends.
+class ManyIcons {
+ public:
+  static constexpr int kCount = 3000;
+
+  ManyIcons() {
+    for (int i = 0; i < kCount; ++i) {
+      WriteFile(dir_ / ("icon" + std::to_string(10000 + i) + ".tga"), icon_);
+    }
+  }
+
+  const fs::path& path() const { return dir_.path(); }
+
+  // Checks that every copy is whole; returns how many there are.
+  int CheckCopies() const {
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("icon", 0) == 0) continue;
+      ++copies;
+      EXPECT_EQ(ReadBytes(entry.path()), copy_) << name;
+    }
+    return copies;
+  }
+
+  void RemoveCopies() const {
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      if (entry.path().filename().string().rfind("icon", 0) != 0) fs::remove(entry.path());
+    }
+  }
+
+  // How many copies a run makes before the line of the last one blocks, nobody reading.
+  int CopiesBeforeTheTerminalFills() const {
+    RemoveCopies();
+    const TerminalSession session(path());
+    for (int tries = 0; !WaitsOnTheTerminal(session.pid()); ++tries) {
+      if (tries > 4000) {
+        ADD_FAILURE() << "btndim never blocked on its terminal";
+        return 0;
+      }
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    const int copies = CheckCopies();
+    EXPECT_LT(copies, kCount) << "the terminal held every line";
+    RemoveCopies();
+    return copies;
+  }
+
+ private:
+  TempDir dir_;
+  Bytes icon_ = Icon(16, 16);
+  Bytes copy_ = DisabledCopyOf(icon_);
+};
+
+// The terminal settings btndim found, back again: canonical mode and echo.
+::testing::AssertionResult TerminalAsItWas(const TerminalSession& session) {
+  const termios settings = session.Settings();
+  if ((settings.c_lflag & ICANON) != 0 && (settings.c_lflag & ECHO) != 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "lflag " << std::oct << settings.c_lflag;
+}
+
+// Skips unless strace can trace here; strace dies of the signal its child died of.
+bool StraceRefused(TerminalSession& session, const std::optional<int>& status) {
+  return status && WIFEXITED(*status) && session.output().find("PTRACE") != std::string::npos;
+}
+
 TEST(StopTest, ARequestJustBeforeTheKeyWaitEndsTheProgram) {
   // strace delivers SIGTERM as btndim makes its first terminal call (ioctl) of the key wait,
-  // after the run's last look at the requests and before the key wait's own handlers are in.
-  const std::filesystem::path strace = "/usr/bin/strace";
-  if (!std::filesystem::exists(strace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
+  // after the run's last look at the requests.
+  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
   const TempDir dir;
   const Bytes icon = Icon(8, 8);
   WriteFile(dir / "icon.tga", icon);
-  LaunchOptions options;
-  options.executable = strace;
-  options.args = {"-f",
-                  "-o",
-                  "/dev/null",
-                  "-e",
-                  "trace=ioctl",
-                  "-e",
-                  "inject=ioctl:signal=SIGTERM:when=1",
-                  BtndimPath().string()};
+  LaunchOptions options = StopInjectedAt("ioctl", 1);
   options.timeout = milliseconds(20000);
   TerminalSession session(dir.path(), options);
 
-  // No key is typed: only the request can end it. strace dies of the signal its child died of.
+  // No key is typed: only the request can end it.
   const std::optional<int> status = session.WaitForExit();
-  if (status && WIFEXITED(*status) && session.output().find("PTRACE") != std::string::npos) {
-    GTEST_SKIP() << "strace cannot trace here: " << session.output();
-  }
+  if (StraceRefused(session, status)) GTEST_SKIP() << "strace cannot trace here";
   EXPECT_TRUE(DiedOf(SIGTERM, status)) << session.output();
+  EXPECT_TRUE(TerminalAsItWas(session));
   EXPECT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
 }
 
 TEST(StopTest, ARequestWhileNobodyReadsTheTerminalEndsTheProgram) {
-  if (!std::filesystem::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
-  constexpr int kCount = 2000;
-  const TempDir dir;
-  const Bytes icon = Icon(16, 16);
-  for (int i = 0; i < kCount; ++i) {
-    WriteFile(dir / ("icon" + std::to_string(10000 + i) + ".tga"), icon);
-  }
-  LaunchOptions options;
-  options.timeout = milliseconds(20000);
-  TerminalSession session(dir.path(), options);
-  ASSERT_TRUE(session.WaitForOutput("\nListing of .tga files\n\nicon"));
-  // Ctrl-S: the terminal stops its output, so btndim's next line blocks in write(), which /proc
-  // shows.
-  session.Type("\x13");
-  for (int tries = 0; BlockedSystemCall(session.pid()) != SYS_write; ++tries) {
+  if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
+  const ManyIcons folder;
+  TerminalSession session(folder.path());
+  for (int tries = 0; !WaitsOnTheTerminal(session.pid()); ++tries) {
     ASSERT_LT(tries, 4000) << "btndim never blocked on its terminal";
     std::this_thread::sleep_for(milliseconds(5));
   }
 
   session.Signal(SIGTERM);
 
-  EXPECT_TRUE(DiedOf(SIGTERM, session.WaitForExit()));
-  // It stopped early, with whole copies only.
-  int copies = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("DIS", 0) != 0) continue;
-    ++copies;
-    EXPECT_EQ(ReadBytes(entry.path()), DisabledCopyOf(icon)) << name;
+  EXPECT_TRUE(DiedOf(SIGTERM, session.WaitForExitUnread(kPromptly)));
+  EXPECT_TRUE(TerminalAsItWas(session));
+  EXPECT_LT(folder.CheckCopies(), ManyIcons::kCount);
+}
+
+TEST(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
+  // The request comes as the copy whose line will not fit on the terminal is named: it must not
+  // wait for a reader. Named by linkat() (an unnamed file) or renameat2() (a temporary name).
+  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
+  if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
+  const ManyIcons folder;
+  const int blocked_at = folder.CopiesBeforeTheTerminalFills();
+  ASSERT_GT(blocked_at, 1);
+  // The copy whose line blocks, and the one before, should the terminal hold a line less.
+  for (const int when : {blocked_at - 1, blocked_at}) {
+    SCOPED_TRACE(::testing::Message() << "SIGTERM at naming copy " << when);
+    folder.RemoveCopies();
+    TerminalSession session(folder.path(), StopInjectedAt("linkat,renameat2", when));
+
+    const std::optional<int> status = session.WaitForExitUnread(kPromptly);
+
+    if (StraceRefused(session, status)) GTEST_SKIP() << "strace cannot trace here";
+    EXPECT_TRUE(DiedOf(SIGTERM, status));
+    EXPECT_TRUE(TerminalAsItWas(session));
+    EXPECT_LE(folder.CheckCopies(), when);
   }
-  EXPECT_LT(copies, kCount);
+}
+
+TEST(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
+  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
+  if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
+  const ManyIcons folder;
+  const int blocked_at = folder.CopiesBeforeTheTerminalFills();
+  ASSERT_GT(blocked_at, 1);
+  // Each of these calls comes at least once a file, so its n-th call, for n up to the files
+  // done before the terminal fills, comes in every such run: converting, naming, writing a line,
+  // looking for a request between two files. The wait itself is the first ppoll().
+  const std::vector<std::string> calls = {"openat", "%fstat", "read",         "write",
+                                          "linkat", "close",  "rt_sigpending"};
+  std::mt19937 random(20261224);
+  for (int stop = 0; stop < 30; ++stop) {
+    const bool in_the_wait = stop == 0;
+    const std::string call = in_the_wait ? "ppoll" : calls[random() % calls.size()];
+    const int when =
+        in_the_wait ? 1 : 1 + static_cast<int>(random() % static_cast<unsigned>(blocked_at - 1));
+    SCOPED_TRACE(::testing::Message() << "SIGTERM at " << call << " number " << when);
+    folder.RemoveCopies();
+    TerminalSession session(folder.path(), StopInjectedAt(call, when));
+
+    const std::optional<int> status = session.WaitForExitUnread(kPromptly);
+
+    if (StraceRefused(session, status)) GTEST_SKIP() << "strace cannot trace here";
+    EXPECT_TRUE(DiedOf(SIGTERM, status));
+    EXPECT_TRUE(TerminalAsItWas(session));
+    EXPECT_LE(folder.CheckCopies(), blocked_at);
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -304,6 +304,13 @@ std::optional<int> TerminalSession::WaitForExit() {
   return status;
 }
 
+std::optional<int> TerminalSession::WaitForExitUnread(milliseconds limit) {
+  if (pid_ <= 0) return early_status_;
+  std::optional<int> status = WaitWithTimeout(pid_, limit);
+  if (status) pid_ = -1;
+  return status;
+}
+
 std::string TerminalSession::output() const {
   if (UnderWine()) return AsWritten(raw_output_);
   std::string text;

@@ -76,6 +76,10 @@ class TerminalSession {
   // nothing on a timeout.
   [[nodiscard]] std::optional<int> WaitForExit();
 
+  // Waits up to `limit` for the child to end without reading the terminal, so a child blocked
+  // on it stays blocked. Returns the wait status, or nothing if it is still running.
+  [[nodiscard]] std::optional<int> WaitForExitUnread(milliseconds limit);
+
   // The child's peak resident set size in KiB. REQUIRES: WaitForExit() returned a status.
   [[nodiscard]] long peak_rss_kib() const { return peak_rss_kib_; }
 
