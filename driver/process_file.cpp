@@ -5,12 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "driver/entry_line.h"
 #include "image/size_limit.h"
 #include "image/tga_image.h"
-#include "platform/console.h"
 #include "platform/input_file.h"
-#include "platform/terminal_columns.h"
-#include "platform/visible_name.h"
 
 namespace btndim {
 namespace {
@@ -30,26 +28,30 @@ constexpr char kCannotOpen[] = "Could not open the file: ";
 constexpr char kCannotRead[] = "Could not read the file: ";
 constexpr char kCannotCreate[] = "Could not create output file: ";
 constexpr char kCannotWrite[] = "Could not write output file: ";
-// When memory runs out; written without taking any.
 constexpr char kNoMemory[] = " Not enough memory to convert this file!\n";
 
-std::string Naming(const char* failure, const std::string& shown_name) {
-  return failure + shown_name + ".\n";
-}
+// The rest of an entry's line after its name field: a fixed text, and for the failures that
+// name a file, which name follows it. Takes no memory, so once a copy is named nothing can keep
+// its line from saying so.
+struct Outcome {
+  enum class Naming { kNone, kInput, kCopy };
+  const char* text;
+  Naming naming = Naming::kNone;
+};
 
 // The outcome of a load that failed; nothing for one that succeeded.
-std::optional<std::string> LoadFailure(LoadResult result, const std::string& shown_name) {
+std::optional<Outcome> LoadFailure(LoadResult result) {
   switch (result) {
     case LoadResult::kOk:
       return std::nullopt;
     case LoadResult::kCannotOpen:
-      return Naming(kCannotOpen, shown_name);
+      return Outcome{kCannotOpen, Outcome::Naming::kInput};
     case LoadResult::kCannotRead:
-      return Naming(kCannotRead, shown_name);
+      return Outcome{kCannotRead, Outcome::Naming::kInput};
     case LoadResult::kTruncated:
-      return std::string(kTruncated);
+      return Outcome{kTruncated};
     case LoadResult::kUnsupported:
-      return std::string(kUnsupported);
+      return Outcome{kUnsupported};
   }
   return std::nullopt;
 }
@@ -58,21 +60,22 @@ std::optional<std::string> LoadFailure(LoadResult result, const std::string& sho
 // counts as absent; creating the copy then fails, since creation never replaces anything.
 bool CopyExists(const std::string& output_name) { return InputFile::Open(output_name).has_value(); }
 
-// Makes the copy of `name` if it may, and returns the outcome: the rest of the entry's line.
-std::string Convert(const std::string& name, const std::string& shown_name) {
+// Makes the copy of `name` if it may, and says how that went. Throws std::bad_alloc when memory
+// runs out before the copy is named.
+Outcome Convert(const std::string& name) {
   // The prefix test heeds case, unlike the search: only an exact "DIS" marks a copy.
-  if (name.compare(0, sizeof kPrefix - 1, kPrefix) == 0) return kAlreadyDisabled;
+  if (name.compare(0, sizeof kPrefix - 1, kPrefix) == 0) return {kAlreadyDisabled};
 
   TgaImage image(name);
-  if (auto failure = LoadFailure(image.status(), shown_name)) return *failure;
+  if (auto failure = LoadFailure(image.status())) return *failure;
 
   // The size test comes before the rest of the file is read, so a header that claims a huge
   // image costs nothing. It is the same for every form.
   std::int32_t width = 0;
   std::int32_t height = 0;
   image.GetSize(width, height);
-  if (width > kSizeLimit || height > kSizeLimit) return kTooBig;
-  if (auto failure = LoadFailure(image.ReadData(), shown_name)) return *failure;
+  if (width > kSizeLimit || height > kSizeLimit) return {kTooBig};
+  if (auto failure = LoadFailure(image.ReadData())) return *failure;
 
   image.MakeDisabled();
 
@@ -80,45 +83,42 @@ std::string Convert(const std::string& name, const std::string& shown_name) {
   // replaces anything either, so a copy that appears after this look is found when naming ours
   // fails, and looked at again.
   const std::string output_name = kPrefix + name;
-  if (CopyExists(output_name)) return kCopyExists;
+  if (CopyExists(output_name)) return {kCopyExists};
   switch (image.Save(output_name)) {
     case SaveResult::kOk:
-      return kSucceeded;
+      return {kSucceeded};
     case SaveResult::kCannotCreate:
-      if (CopyExists(output_name)) return kCopyExists;
-      return Naming(kCannotCreate, VisibleName(output_name));
+      if (CopyExists(output_name)) return {kCopyExists};
+      return {kCannotCreate, Outcome::Naming::kCopy};
     case SaveResult::kCannotWrite:
       break;
   }
-  return Naming(kCannotWrite, VisibleName(output_name));
+  return {kCannotWrite, Outcome::Naming::kCopy};
 }
 
 }  // namespace
 
 void ProcessFile(const std::string& name) noexcept {
-  std::string line;
+  EntryLine line;
+  // Names reach the console with their control bytes made visible, and the field is measured in
+  // the columns the terminal draws, so names in any script line up.
+  const std::size_t columns = line.AppendName(name);
+  if (columns < kNameField) line.AppendSpaces(kNameField - columns);
+  Outcome outcome{kNoMemory};
   try {
-    // Names reach the console with their control bytes made visible.
-    const std::string shown_name = VisibleName(name);
-    line = shown_name;
-    // The field is measured in the columns the terminal draws, so names in any script line up.
-    const std::size_t columns = TerminalColumns(shown_name);
-    if (columns < kNameField) line.append(kNameField - columns, ' ');
-    const std::size_t field = line.size();
-    try {
-      line += Convert(name, shown_name);
-    } catch (...) {
-      line.resize(field);  // back to the name field, which needs no more memory
-      throw;
-    }
-    // The whole line in one write: one system call per entry, and never half a line on screen.
-    ConsoleWrite(line);
+    outcome = Convert(name);
   } catch (...) {
-    // Only running out of memory can throw. The one shield for the entry takes no memory: it
-    // writes the name field, if that could be built, and a fixed text.
-    ConsoleWrite(line);
-    ConsoleWrite(kNoMemory);
+    // Only running out of memory can throw, and only before the copy is named; the image and
+    // any unnamed copy are gone by now.
   }
+  line.Append(outcome.text);
+  if (outcome.naming != Outcome::Naming::kNone) {
+    if (outcome.naming == Outcome::Naming::kCopy) line.Append(kPrefix);
+    line.AppendName(name);
+    line.Append(".\n");
+  }
+  // The whole line in one write: one system call per entry, and never half a line on screen.
+  line.Write();
 }
 
 }  // namespace btndim

@@ -16,6 +16,7 @@ namespace {
 constexpr char kSearchPattern[] = "*.tga";
 constexpr char kNoFiles[] = "No *.tga files in current directory!\n";
 constexpr char kHeading[] = "\nListing of .tga files\n\n";
+constexpr char kNoMemoryToGoOn[] = "Not enough memory to go on!\n";
 
 // The search and one ProcessFile() per entry, until the entries run out or a stop is requested.
 void ListFolder(const StopRequest& stop) noexcept {
@@ -32,9 +33,10 @@ void ListFolder(const StopRequest& stop) noexcept {
     listing = true;
     for (; entry && !stop.pending(); entry = search->Next()) ProcessFile(*entry);
   } catch (...) {
-    // Only running out of memory can throw here: the search ends, as it does when the folder
-    // can't be read any further, and a search that could not even start found nothing.
-    if (!listing) ConsoleWrite(kNoFiles);
+    // Only running out of memory can throw here, and only in the search (ProcessFile() takes
+    // care of its own): a search that could not start found nothing, as one that can't read
+    // the folder does; one that can't name its next entry can't go on, and says so.
+    ConsoleWrite(listing ? kNoMemoryToGoOn : kNoFiles);
   }
 }
 
@@ -48,7 +50,7 @@ int RunBatch() {
   stop.HonourIfPending();
 
   WaitForKey();
-  // A request that came just before the wait began.
+  // A request that ended the key wait.
   stop.HonourIfPending();
   return 0;
 }

@@ -150,7 +150,7 @@ TEST(FaultTest, WithoutPermissionTheLinesSaySoAndNothingElseChanges) {
   EXPECT_EQ(Snapshot(shut), (Files{{"a.tga", icon}}));
 }
 
-TEST(FaultTest, RunningOutOfMemoryNeverAborts) {
+TEST(FaultTest, AnAddressSpaceLimitNeverKillsTheRun) {
   if (kSanitized) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
   const TempDir dir;
   const Bytes icon = Icon(64, 64);

@@ -23,6 +23,8 @@ const std::string kTruncated = " File is truncated!";
 const std::string kUnsupported = " File format is not supported!";
 const std::string kCopyExists = " Disabled button already exists!";
 const std::string kSucceeded = " Successfully Disabled!";
+const std::string kNoMemoryForFile = " Not enough memory to convert this file!";
+const std::string kNoMemoryToGoOn = "Not enough memory to go on!";
 
 std::string CannotOpen(const std::string& name) { return "Could not open the file: " + name + "."; }
 

@@ -16,6 +16,9 @@ extern const std::string kTruncated;
 extern const std::string kUnsupported;
 extern const std::string kCopyExists;
 extern const std::string kSucceeded;
+extern const std::string kNoMemoryForFile;
+// A line of its own, which ends a listing that cannot go on.
+extern const std::string kNoMemoryToGoOn;
 
 std::string CannotOpen(const std::string& name);
 std::string CannotCreate(const std::string& name);

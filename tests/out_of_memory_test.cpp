@@ -1,0 +1,280 @@
+// The whole run with memory running out at every allocation in turn: a replacement operator new
+// fails its k-th call (alone, or with every call after it, as when memory is gone), for every k
+// that a run reaches. btndim links here with a console that keeps its text and a key wait that
+// returns at once. Each run must end as every run does, give each entry one line that tells what
+// happened, and leave every copy complete or absent.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run_batch.h"
+#include "platform/console.h"
+#include "platform/key_wait.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/icons.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/texts.h"
+
+namespace {
+
+// Which allocation fails. Only counted while armed, so the test's own allocations never fail.
+struct Injection {
+  bool armed = false;
+  long fail_at = 0;
+  bool every_after = false;
+  long calls = 0;
+};
+Injection g_injection;
+
+void* Allocate(std::size_t size) {
+  if (g_injection.armed) {
+    ++g_injection.calls;
+    if (g_injection.calls == g_injection.fail_at ||
+        (g_injection.every_after && g_injection.calls > g_injection.fail_at)) {
+      throw std::bad_alloc();
+    }
+  }
+  void* memory = std::malloc(size == 0 ? 1 : size);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+// Aligned blocks from malloc, the address malloc gave kept just before the block, so one free()
+// serves every system.
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+  const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+  void* raw = Allocate(size + align + sizeof(void*));
+  const auto start = (reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*) + align - 1) &
+                     ~static_cast<std::uintptr_t>(align - 1);
+  reinterpret_cast<void**>(start)[-1] = raw;
+  return reinterpret_cast<void*>(start);
+}
+
+void FreeAligned(void* block) {
+  if (block != nullptr) std::free(static_cast<void**>(block)[-1]);
+}
+
+// The console's text, taken without counting.
+std::string g_console;
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return AllocateAligned(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  try {
+    return AllocateAligned(size, alignment);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment,
+                     const std::nothrow_t& tag) noexcept {
+  return operator new(size, alignment, tag);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  FreeAligned(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  FreeAligned(block);
+}
+
+// Linked in place of the terminal's console and key wait, whose object files are then never
+// taken from the platform library.
+namespace btndim {
+
+void ConsoleWrite(std::string_view text) {
+  const bool armed = std::exchange(g_injection.armed, false);
+  g_console.append(text);
+  g_injection.armed = armed;
+}
+
+void WaitForKey() {}
+
+namespace {
+
+using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
+namespace fs = std::filesystem;
+
+const std::string kLongName = "a name longer than the thirty-column field.tga";
+
+// Five entries of every kind of outcome; what each holds.
+std::map<std::string, Bytes> Inputs() {
+  const Bytes cut = Icon(8, 8, 2);
+  return {
+      {"icon.tga", Icon(8, 8)},
+      {kLongName, Icon(4, 4, 1)},
+      {"DISdone.tga", Icon(2, 2)},
+      {"huge.tga", Icon(65, 1)},
+      {"cut.tga", Bytes(cut.begin(), cut.begin() + 30)},
+  };
+}
+
+struct RunText {
+  std::string console;
+  long allocations = 0;
+};
+
+RunText RunBatchIn(const fs::path& dir, long fail_at, bool every_after) {
+  g_console.clear();
+  const ScopedChdir in_dir(dir);
+  g_injection = {true, fail_at, every_after, 0};
+  const int status = RunBatch();
+  g_injection.armed = false;
+  EXPECT_EQ(status, 0);
+  return {g_console, g_injection.calls};
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  EXPECT_TRUE(text.empty()) << "an unfinished line: " << text;
+  return lines;
+}
+
+// What the run reached, over all the runs of the sweep.
+struct Reached {
+  int no_files = 0;
+  int file_lines = 0;
+  int cannot_go_on = 0;
+};
+
+// Checks one run against the run without failures: `expected` is each name's line there.
+void CheckRun(const RunText& run, const fs::path& dir,
+              const std::map<std::string, std::string>& expected,
+              const std::map<std::string, Bytes>& copies, Reached& reached) {
+  ASSERT_EQ(run.console.rfind(kBanner, 0), 0u) << run.console;
+  const std::string rest = run.console.substr(kBanner.size());
+  if (rest == kNoFiles) {
+    ++reached.no_files;
+    EXPECT_EQ(Snapshot(dir).size(), Inputs().size()) << "a copy, yet no files were listed";
+    return;
+  }
+  ASSERT_EQ(rest.rfind(kHeading, 0), 0u) << rest;
+  std::vector<std::string> lines = SplitLines(std::string_view(rest).substr(kHeading.size()));
+  const bool cut_short = !lines.empty() && lines.back() == kNoMemoryToGoOn;
+  if (cut_short) {
+    ++reached.cannot_go_on;
+    lines.pop_back();
+  }
+  std::map<std::string, std::string> seen;  // name: its line
+  for (const std::string& line : lines) {
+    std::string name;
+    for (const auto& [candidate, candidate_line] : expected) {
+      if (line.rfind(Line(candidate, ""), 0) == 0) name = candidate;
+    }
+    ASSERT_FALSE(name.empty()) << "a line for no entry: " << line;
+    EXPECT_TRUE(seen.emplace(name, line).second) << "two lines for " << name;
+    if (line == Line(name, kNoMemoryForFile)) {
+      ++reached.file_lines;
+    } else {
+      EXPECT_EQ(line, expected.at(name));
+    }
+  }
+  // A listing that was not cut short names every input.
+  for (const auto& [name, bytes] : Inputs()) {
+    if (!cut_short) {
+      EXPECT_EQ(seen.count(name), 1u) << name;
+    }
+  }
+  // A copy exactly where its line says it was made, and whole; nothing else new.
+  std::size_t made = 0;
+  for (const auto& [copy, bytes] : copies) {
+    const std::string input = copy.substr(3);
+    const bool announced = seen.count(input) == 1 && seen[input] == Line(input, kSucceeded);
+    EXPECT_EQ(fs::exists(dir / copy), announced) << copy;
+    if (announced) {
+      EXPECT_EQ(ReadBytes(dir / copy), bytes) << copy;
+    }
+    made += announced ? 1 : 0;
+  }
+  EXPECT_EQ(Snapshot(dir).size(), Inputs().size() + made) << "a stray file";
+}
+
+TEST(OutOfMemoryTest, EveryAllocationThatFailsGivesLinesThatTellWhatHappened) {
+  std::map<std::string, std::string> expected;
+  std::map<std::string, Bytes> copies;
+  long whole_run_allocations = 0;
+  {
+    const TempDir dir;
+    for (const auto& [name, bytes] : Inputs()) WriteFile(dir / name, bytes);
+    const RunText run = RunBatchIn(dir.path(), 0, false);
+    whole_run_allocations = run.allocations;
+    ASSERT_EQ(run.console.rfind(kBanner + kHeading, 0), 0u) << run.console;
+    for (const std::string& line :
+         SplitLines(std::string_view(run.console).substr(kBanner.size() + kHeading.size()))) {
+      expected[line.substr(0, line.find(".tga") + 4)] = line;
+    }
+    for (const auto& [name, bytes] : Inputs()) {
+      if (expected[name] == Line(name, kSucceeded)) {
+        copies["DIS" + name] = *ReadBytes(dir / ("DIS" + name));
+      }
+    }
+    ASSERT_EQ(copies.size(), 2u) << run.console;
+    // The search may or may not come upon a copy made in the same run.
+    for (const auto& [copy, bytes] : copies) expected[copy] = Line(copy, kAlreadyDisabled);
+  }
+  ASSERT_GT(whole_run_allocations, 0);
+
+  Reached reached;
+  for (const bool every_after : {false, true}) {
+    for (long fail_at = 1;; ++fail_at) {
+      SCOPED_TRACE(::testing::Message() << "allocation " << fail_at << " fails"
+                                        << (every_after ? ", and every one after it" : ""));
+      const TempDir dir;
+      for (const auto& [name, bytes] : Inputs()) WriteFile(dir / name, bytes);
+      const RunText run = RunBatchIn(dir.path(), fail_at, every_after);
+      if (run.allocations < fail_at) break;  // the run no longer reaches the failure
+      CheckRun(run, dir.path(), expected, copies, reached);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  // The sweep reached every way out of memory.
+  EXPECT_GT(reached.no_files, 0);
+  EXPECT_GT(reached.file_lines, 0);
+  EXPECT_GT(reached.cannot_go_on, 0);
+  std::printf(
+      "%ld allocations in a whole run; %d runs found no files, %d lines ran out of memory, "
+      "%d runs could not go on\n",
+      whole_run_allocations, reached.no_files, reached.file_lines, reached.cannot_go_on);
+}
+
+}  // namespace
+}  // namespace btndim
