@@ -7,7 +7,8 @@ namespace btndim {
 
 // Writes `text` unchanged to the console device: the terminal the program runs in, never standard
 // output, so redirecting standard output captures none of it. Without a console, or when the
-// console stops taking text, the text is lost and the caller carries on.
+// console stops taking text, the text is lost and the caller carries on. Never allocates and
+// never throws, on every system, so it serves where memory has run out.
 void ConsoleWrite(std::string_view text);
 
 // Formats like printf and writes the result with ConsoleWrite. File names must only ever be

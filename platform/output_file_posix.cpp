@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/fd_io_posix.h"
 
@@ -73,15 +74,18 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
+  // Every string is made before the file is, so running out of memory never strands its
+  // descriptor.
   const std::string folder = FolderOf(path);
+  std::string name_to_give = path;
   bool fallback = false;
   const int fd = CreateUnnamed(folder, fallback);
-  if (fd >= 0) return OutputFile(fd, path, {});
+  if (fd >= 0) return OutputFile(fd, std::move(name_to_give), {});
   if (!fallback) return std::nullopt;
   std::string temporary;
   const int named_fd = CreateTemporary(folder, temporary);
   if (named_fd < 0) return std::nullopt;
-  return OutputFile(named_fd, path, temporary);
+  return OutputFile(named_fd, std::move(name_to_give), std::move(temporary));
 }
 
 bool OutputFile::Write(const void* data, std::size_t count) {

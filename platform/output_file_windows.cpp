@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "platform/output_file.h"
 #include "platform/wide_string_windows.h"
@@ -12,6 +14,25 @@ namespace {
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// The longest path the wide API takes, in UTF-16 units, with its terminating zero.
+constexpr std::size_t kMaxPath = 32768;
+
+// `path` as a zero-terminated wide string in `wide`, which holds kMaxPath units; no memory is
+// taken, so the ways out of a failed copy work when memory has run out. False if it is too long.
+bool WidePath(const std::string& path, wchar_t* wide) {
+  if (path.empty()) return false;
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
+                                           wide, static_cast<int>(kMaxPath - 1));
+  if (length <= 0) return false;
+  wide[length] = L'\0';
+  return true;
+}
+
+bool DeleteByName(const std::string& path) {
+  wchar_t wide[kMaxPath];
+  return WidePath(path, wide) && ::DeleteFileW(wide);
+}
+
 // The folder part of a path, with its separator, or nothing for a bare name.
 std::string FolderPrefixOf(const std::string& path) {
   const std::size_t separator = path.find_last_of("/\\");
@@ -19,30 +40,59 @@ std::string FolderPrefixOf(const std::string& path) {
 }
 
 // Marks the open file to be deleted when its last handle closes, or takes that back. While the
-// mark is set the file goes away by itself if the process dies.
-void DeleteOnClose(HANDLE file, bool on) {
+// mark is set the file goes away by itself if the process dies. False where the file system
+// refuses it.
+bool DeleteOnClose(HANDLE file, bool on) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = on ? TRUE : FALSE;
-  // Best effort: where the file system refuses it, a dying process leaves the temporary file.
-  ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+enum class Renamed { kYes, kNameTaken, kRefused };
+
+// Gives the open file the name `path` through its handle, replacing nothing.
+Renamed RenameOpenFile(HANDLE file, const std::string& path) {
+  // FILE_RENAME_INFO ends in the name; room for the longest one.
+  union {
+    FILE_RENAME_INFO info;
+    unsigned char bytes[sizeof(FILE_RENAME_INFO) + kMaxPath * sizeof(wchar_t)];
+  } rename{};
+  if (!WidePath(path, rename.info.FileName)) return Renamed::kRefused;
+  rename.info.ReplaceIfExists = FALSE;
+  rename.info.RootDirectory = nullptr;
+  rename.info.FileNameLength =
+      static_cast<DWORD>(std::wcslen(rename.info.FileName) * sizeof(wchar_t));
+  const auto size = static_cast<DWORD>(sizeof(FILE_RENAME_INFO) + rename.info.FileNameLength);
+  if (::SetFileInformationByHandle(file, FileRenameInfo, &rename, size)) {
+    return Renamed::kYes;
+  }
+  const DWORD error = ::GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Renamed::kNameTaken
+                                                                     : Renamed::kRefused;
 }
 
 }  // namespace
 
 std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
   // A temporary name beside the copy that no "*.tga" search matches and that no other file has:
-  // the process's number and a count, with CREATE_NEW so it never collides.
+  // the process's number and a count, with CREATE_NEW so it never collides. An ordinary file:
+  // the attributes stay with it when it is renamed, and the copy is one to keep.
   static std::atomic<unsigned> count{0};
+  // Every string is made before the file is, so running out of memory never strands its handle.
+  std::string name_to_give = path;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[64];
     std::snprintf(name, sizeof name, ".btndim-%lu-%u.tmp",
                   static_cast<unsigned long>(::GetCurrentProcessId()), count++);
-    const std::string temporary = FolderPrefixOf(path) + name;
+    std::string temporary = FolderPrefixOf(path) + name;
     const HANDLE file = ::CreateFileW(WideFromUtf8(temporary).c_str(), GENERIC_WRITE | DELETE, 0,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-      DeleteOnClose(file, true);
-      return OutputFile(reinterpret_cast<std::intptr_t>(file), path, temporary);
+      // Best effort: where the file system refuses it, a dying process leaves the temporary file.
+      static_cast<void>(DeleteOnClose(file, true));
+      return OutputFile(reinterpret_cast<std::intptr_t>(file), std::move(name_to_give),
+                        std::move(temporary));
     }
     if (::GetLastError() != ERROR_FILE_EXISTS) break;
   }
@@ -64,10 +114,34 @@ bool OutputFile::Write(const void* data, std::size_t count) {
 }
 
 CommitResult OutputFile::Commit() {
-  // The file is closed whole first, then renamed; a rename without MOVEFILE_REPLACE_EXISTING
-  // fails if anything exists under the name.
-  const HANDLE file = AsHandle(std::exchange(handle_, -1));
-  DeleteOnClose(file, false);
+  const HANDLE file = AsHandle(handle_);
+  // Named through its handle while still marked for deletion, so a process killed at any moment
+  // leaves a whole copy or nothing: one that dies before the mark comes off takes the named file
+  // with it. The name is given without replacing anything.
+  switch (RenameOpenFile(file, path_)) {
+    case Renamed::kYes:
+      handle_ = -1;
+      temporary_path_.clear();
+      if (!DeleteOnClose(file, false)) {
+        ::CloseHandle(file);  // still marked: the copy goes with its handle
+        return CommitResult::kNotWritten;
+      }
+      if (!::CloseHandle(file)) {
+        DeleteByName(path_);
+        return CommitResult::kNotWritten;
+      }
+      return CommitResult::kOk;
+    case Renamed::kNameTaken:
+      Abandon();
+      return CommitResult::kNotNamed;
+    case Renamed::kRefused:
+      break;
+  }
+  // A file system that renames no open file: it is closed whole first, then renamed by name; a
+  // rename without MOVEFILE_REPLACE_EXISTING fails if anything exists under the name. A kill
+  // between the two leaves the temporary file.
+  handle_ = -1;
+  static_cast<void>(DeleteOnClose(file, false));
   if (!::CloseHandle(file)) {
     Abandon();
     return CommitResult::kNotWritten;
@@ -81,9 +155,10 @@ CommitResult OutputFile::Commit() {
 }
 
 void OutputFile::Abandon() noexcept {
-  // Still marked for deletion, an open file goes as its handle closes; a closed one by name.
+  // Still marked for deletion, an open file goes as its handle closes; a closed one, or one the
+  // file system would not mark, by name.
   if (handle_ != -1) ::CloseHandle(AsHandle(std::exchange(handle_, -1)));
-  if (!temporary_path_.empty()) ::DeleteFileW(WideFromUtf8(temporary_path_).c_str());
+  if (!temporary_path_.empty()) DeleteByName(temporary_path_);
   temporary_path_.clear();
 }
 

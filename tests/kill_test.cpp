@@ -63,6 +63,18 @@ class IconFolder {
     }
   }
 
+  // Returns once no temporary file is left, or after a few seconds.
+  void WaitUntilNoTemporaryFile() const {
+    for (int tries = 0; tries < 1000; ++tries) {
+      bool temporary = false;
+      for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        temporary = temporary || entry.path().filename().string().rfind(".btndim-", 0) == 0;
+      }
+      if (!temporary) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   // Checks every entry: an input as it was, a complete and correct copy, or, where temporary
   // names are allowed, a temporary file. Returns how many copies and temporary files there are.
   std::pair<int, int> Check(bool temporary_allowed) const {
@@ -127,7 +139,9 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   std::mt19937 random(20261222);
   int killed_in_the_run = 0;
   int temporaries_left = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
+  // Under Wine each run starts a Windows process, many times slower.
+  const int kills = UnderWine() ? kKills / 5 : kKills;
+  for (int kill = 0; kill < kills; ++kill) {
     SCOPED_TRACE(kill);
     folder.RemoveMade();
     const std::chrono::microseconds delay(random() % static_cast<unsigned>(window.count() + 1));
@@ -145,13 +159,16 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
     }
     ASSERT_TRUE(status) << "btndim did not end";
     killed_in_the_run += KilledOutright(status) ? 1 : 0;
+    // Wine's server closes a killed process's handles after the process is gone, and with them
+    // deletes the files marked for it: wait for that.
+    if (UnderWine()) folder.WaitUntilNoTemporaryFile();
     const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files);
     EXPECT_LE(temporaries, 1);
     temporaries_left += temporaries;
     if (::testing::Test::HasFailure()) break;
   }
   // Most kills must fall in the middle of the run, or the test shows little.
-  EXPECT_GE(killed_in_the_run, kKills / 2);
+  EXPECT_GE(killed_in_the_run, kills / 2);
 
   // A run afterwards makes every copy that is missing.
   {
@@ -161,7 +178,7 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files);
   EXPECT_EQ(copies, kIcons);
   std::printf("%d of %d kills fell in the run (whole run %lld us); temporary files left: %d\n",
-              killed_in_the_run, kKills, static_cast<long long>(whole_run.count()),
+              killed_in_the_run, kills, static_cast<long long>(whole_run.count()),
               temporaries_left);
 }
 

@@ -130,7 +130,8 @@ namespace {
 using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
 namespace fs = std::filesystem;
 
-const std::string kLongName = "a name longer than the thirty-column field.tga";
+// Not first in any order, so the search has to make room for it in the middle of the listing.
+const std::string kLongName = "the name longer than the thirty-column field.tga";
 
 // Five entries of every kind of outcome; what each holds.
 std::map<std::string, Bytes> Inputs() {
@@ -225,7 +226,10 @@ void CheckRun(const RunText& run, const fs::path& dir,
     }
     made += announced ? 1 : 0;
   }
-  EXPECT_EQ(Snapshot(dir).size(), Inputs().size() + made) << "a stray file";
+  const auto files = Snapshot(dir);
+  std::string names;
+  for (const auto& [name, bytes] : files) names += " " + name;
+  EXPECT_EQ(files.size(), Inputs().size() + made) << "a stray file among" << names;
 }
 
 TEST(OutOfMemoryTest, EveryAllocationThatFailsGivesLinesThatTellWhatHappened) {

@@ -25,7 +25,10 @@ set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 add_test(NAME windows.unit_tests COMMAND unit_tests)
 set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 
-set(windows_tests wine.start wine.stop windows.unit_tests)
+add_test(NAME windows.oom_tests COMMAND oom_tests)
+set_tests_properties(windows.oom_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+
+set(windows_tests wine.start wine.stop windows.unit_tests windows.oom_tests)
 set_tests_properties(${windows_tests} PROPERTIES
   ENVIRONMENT "${wine_environment}"
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
@@ -51,6 +54,17 @@ add_dependencies(unit_tests host_e2e_tests)
 # limits, which are POSIX matters. A filter that selects nothing fails.
 add_test(NAME windows.BtndimTest COMMAND "${host_build}/tests/e2e_tests" "--gtest_filter=BtndimTest.*")
 set_tests_properties(windows.BtndimTest PROPERTIES
+  FIXTURES_REQUIRED wine
+  TIMEOUT 900
+  FAIL_REGULAR_EXPRESSION "Running 0 tests"
+  ENVIRONMENT "${wine_environment};BTNDIM_TEST_EXE=$<TARGET_FILE:btndim>;BTNDIM_TEST_WINE=${BTNDIM_WINE}"
+  ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+# btndim.exe killed outright at random moments of a run: only inputs and whole copies are left,
+# never a temporary file.
+add_test(NAME windows.KillTest COMMAND "${host_build}/tests/e2e_tests"
+  "--gtest_filter=Ways/KillTest.AKillAtAnyMomentLeavesOnlyCompleteCopies/WithoutATerminal")
+set_tests_properties(windows.KillTest PROPERTIES
   FIXTURES_REQUIRED wine
   TIMEOUT 900
   FAIL_REGULAR_EXPRESSION "Running 0 tests"
