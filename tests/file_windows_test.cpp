@@ -19,16 +19,24 @@ namespace {
 using testing::ReadBytes;
 using testing::TempDir;
 
-// The attributes of the one file in `dir` matching `pattern`, as the folder lists them (the
-// listing shows them even for a file marked for deletion), or nothing.
-std::optional<DWORD> ListedAttributes(const std::filesystem::path& dir, const wchar_t* pattern) {
+// The attributes of the one file in `dir` whose name matches `pattern`, or nothing.
+std::optional<DWORD> AttributesOf(const std::filesystem::path& dir, const wchar_t* pattern) {
   WIN32_FIND_DATAW found{};
   const HANDLE search = ::FindFirstFileW((dir / pattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;
   const bool more = ::FindNextFileW(search, &found) != 0;
   ::FindClose(search);
   if (more) return std::nullopt;
-  return found.dwFileAttributes;
+  // A handle for the attributes alone conflicts with no sharing mode.
+  const HANDLE file = ::CreateFileW((dir / found.cFileName).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = ::GetFileInformationByHandle(file, &information) != 0;
+  ::CloseHandle(file);
+  if (!known) return std::nullopt;
+  return information.dwFileAttributes;
 }
 
 TEST(OutputFileWindowsTest, TheCopyIsAnOrdinaryFileBeforeAndAfterItIsNamed) {
@@ -37,12 +45,12 @@ TEST(OutputFileWindowsTest, TheCopyIsAnOrdinaryFileBeforeAndAfterItIsNamed) {
   ASSERT_TRUE(out);
   ASSERT_TRUE(out->Write("\x01\x02\x03", 3));
 
-  const std::optional<DWORD> unnamed = ListedAttributes(dir.path(), L".btndim-*.tmp");
+  const std::optional<DWORD> unnamed = AttributesOf(dir.path(), L".btndim-*.tmp");
   ASSERT_TRUE(unnamed) << "no temporary file while the copy is written";
   EXPECT_EQ(*unnamed & FILE_ATTRIBUTE_TEMPORARY, 0u) << std::hex << *unnamed;
 
   ASSERT_EQ(out->Commit(), CommitResult::kOk);
-  const std::optional<DWORD> named = ListedAttributes(dir.path(), L"DIScopy.tga");
+  const std::optional<DWORD> named = AttributesOf(dir.path(), L"DIScopy.tga");
   ASSERT_TRUE(named) << "no copy under its name";
   EXPECT_EQ(*named & FILE_ATTRIBUTE_TEMPORARY, 0u) << std::hex << *named;
   EXPECT_EQ(ReadBytes(dir / "DIScopy.tga"), (std::vector<std::uint8_t>{1, 2, 3}));
