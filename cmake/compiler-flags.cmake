@@ -8,6 +8,16 @@ set(BTNDIM_WARNINGS
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Wformat=2
   -Wnon-virtual-dtor)
 
+# Every target of ours in C++17, whatever the compiler's default (clang 14's is C++14).
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+
+# 32-bit systems: the calls with 64-bit file offsets and times, so a folder whose entries have
+# large offsets (ext4 under emulation) still lists and a file over 2 GiB still opens.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT WIN32)
+  add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
+endif()
+
 if(DEFINED ENV{CPPFLAGS} AND NOT "$ENV{CPPFLAGS}" STREQUAL "")
   separate_arguments(btndim_cppflags UNIX_COMMAND "$ENV{CPPFLAGS}")
   add_compile_options(${btndim_cppflags})

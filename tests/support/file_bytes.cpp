@@ -16,7 +16,9 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& 
   const std::streamoff size = in.tellg();
   if (size < 0 || !in.seekg(0)) return std::nullopt;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    return std::nullopt;
+  }
   return bytes;
 }
 
