@@ -139,6 +139,21 @@ bool StraceRefused(TerminalSession& session, const std::optional<int>& status) {
   return status && WIFEXITED(*status) && session.output().find("PTRACE") != std::string::npos;
 }
 
+// Runs btndim under strace in `folder`, stopped as `options` say, with nobody reading its
+// terminal: it must end by SIGTERM within a moment, the terminal as it was, at most
+// `most_copies` copies made, each whole. False where strace cannot trace here.
+bool EndsPromptlyOnItsBlockedTerminal(const ManyIcons& folder, const LaunchOptions& options,
+                                      int most_copies) {
+  folder.RemoveCopies();
+  TerminalSession session(folder.path(), options);
+  const std::optional<int> status = session.WaitForExitUnread(kPromptly);
+  if (StraceRefused(session, status)) return false;
+  EXPECT_TRUE(DiedOf(SIGTERM, status));
+  EXPECT_TRUE(TerminalAsItWas(session));
+  EXPECT_LE(folder.CheckCopies(), most_copies);
+  return true;
+}
+
 TEST(StopTest, ARequestJustBeforeTheKeyWaitEndsTheProgram) {
   // strace delivers SIGTERM as btndim makes its first terminal call (ioctl) of the key wait,
   // after the run's last look at the requests.
@@ -185,15 +200,9 @@ TEST(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
   // The copy whose line blocks, and the one before, should the terminal hold a line less.
   for (const int when : {blocked_at - 1, blocked_at}) {
     SCOPED_TRACE(::testing::Message() << "SIGTERM at naming copy " << when);
-    folder.RemoveCopies();
-    TerminalSession session(folder.path(), StopInjectedAt("linkat,renameat2", when));
-
-    const std::optional<int> status = session.WaitForExitUnread(kPromptly);
-
-    if (StraceRefused(session, status)) GTEST_SKIP() << "strace cannot trace here";
-    EXPECT_TRUE(DiedOf(SIGTERM, status));
-    EXPECT_TRUE(TerminalAsItWas(session));
-    EXPECT_LE(folder.CheckCopies(), when);
+    if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt("linkat,renameat2", when), when)) {
+      GTEST_SKIP() << "strace cannot trace here";
+    }
   }
 }
 
@@ -215,15 +224,9 @@ TEST(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
     const int when =
         in_the_wait ? 1 : 1 + static_cast<int>(random() % static_cast<unsigned>(blocked_at - 1));
     SCOPED_TRACE(::testing::Message() << "SIGTERM at " << call << " number " << when);
-    folder.RemoveCopies();
-    TerminalSession session(folder.path(), StopInjectedAt(call, when));
-
-    const std::optional<int> status = session.WaitForExitUnread(kPromptly);
-
-    if (StraceRefused(session, status)) GTEST_SKIP() << "strace cannot trace here";
-    EXPECT_TRUE(DiedOf(SIGTERM, status));
-    EXPECT_TRUE(TerminalAsItWas(session));
-    EXPECT_LE(folder.CheckCopies(), blocked_at);
+    if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt(call, when), blocked_at)) {
+      GTEST_SKIP() << "strace cannot trace here";
+    }
     if (::testing::Test::HasFailure()) break;
   }
 }
