@@ -123,6 +123,8 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   if (options.refuse_unnamed_files && !UnnamedFilesCanBeRefused()) {
     GTEST_SKIP() << "no seccomp filter can be installed to refuse unnamed files";
   }
+  // Under Wine a whole run takes several seconds, more on a busy machine.
+  if (UnderWine()) options.timeout = std::chrono::milliseconds(120'000);
   const IconFolder folder;
 
   // How long a whole run takes here: the kills fall anywhere within it. On a terminal, within
