@@ -164,7 +164,9 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
     // Wine's server closes a killed process's handles after the process is gone, and with them
     // deletes the files marked for it: wait for that.
     if (UnderWine()) folder.WaitUntilNoTemporaryFile();
-    const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files);
+    // On Windows a kill between creating the temporary file and marking it for deletion
+    // leaves that one file.
+    const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files || UnderWine());
     EXPECT_LE(temporaries, 1);
     temporaries_left += temporaries;
     if (::testing::Test::HasFailure()) break;
@@ -177,7 +179,7 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
     DetachedRun run(folder.path(), options);
     ASSERT_TRUE(ExitedWithZero(run.WaitForExit()));
   }
-  const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files);
+  const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files || UnderWine());
   EXPECT_EQ(copies, kIcons);
   std::printf("%d of %d kills fell in the run (whole run %lld us); temporary files left: %d\n",
               killed_in_the_run, kills, static_cast<long long>(whole_run.count()),
