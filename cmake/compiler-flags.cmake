@@ -12,10 +12,13 @@ set(BTNDIM_WARNINGS
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 
-# 32-bit systems: the calls with 64-bit file offsets and times, so a folder whose entries have
-# large offsets (ext4 under emulation) still lists and a file over 2 GiB still opens.
+# 32-bit systems: the calls with 64-bit file offsets, so a folder whose entries have large
+# offsets (ext4 under emulation) still lists and a file over 2 GiB still opens. Not
+# _TIME_BITS=64: btndim keeps no time of its own, and with glibc 2.36's fortified <poll.h>
+# (Debian 12) it makes ppoll() call the 32-bit-time entry with a 64-bit timespec, so every timed
+# wait ends at once.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT WIN32)
-  add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
+  add_compile_definitions(_FILE_OFFSET_BITS=64)
 endif()
 
 if(DEFINED ENV{CPPFLAGS} AND NOT "$ENV{CPPFLAGS}" STREQUAL "")
