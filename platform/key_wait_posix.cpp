@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 
 #include "platform/stop_signals_posix.h"
 #include "platform/terminal_posix.h"

@@ -139,6 +139,16 @@ bool StraceRefused(TerminalSession& session, const std::optional<int>& status) {
   return status && WIFEXITED(*status) && session.output().find("PTRACE") != std::string::npos;
 }
 
+// What /proc and strace see of btndim under emulation is the emulator's own system calls, by the
+// host's numbers, so these tests mean nothing there.
+class StopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (UnderEmulation())
+      GTEST_SKIP() << "btndim runs under an emulator: its system calls are not its own";
+  }
+};
+
 // Runs btndim under strace in `folder`, stopped as `options` say, with nobody reading its
 // terminal: it must end by SIGTERM within a moment, the terminal as it was, at most
 // `most_copies` copies made, each whole. False where strace cannot trace here.
@@ -154,7 +164,7 @@ bool EndsPromptlyOnItsBlockedTerminal(const ManyIcons& folder, const LaunchOptio
   return true;
 }
 
-TEST(StopTest, ARequestJustBeforeTheKeyWaitEndsTheProgram) {
+TEST_F(StopTest, ARequestJustBeforeTheKeyWaitEndsTheProgram) {
   // strace delivers SIGTERM as btndim makes its first terminal call (ioctl) of the key wait,
   // after the run's last look at the requests.
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
@@ -173,7 +183,7 @@ TEST(StopTest, ARequestJustBeforeTheKeyWaitEndsTheProgram) {
   EXPECT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
 }
 
-TEST(StopTest, ARequestWhileNobodyReadsTheTerminalEndsTheProgram) {
+TEST_F(StopTest, ARequestWhileNobodyReadsTheTerminalEndsTheProgram) {
   if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
   const ManyIcons folder;
   TerminalSession session(folder.path());
@@ -189,7 +199,7 @@ TEST(StopTest, ARequestWhileNobodyReadsTheTerminalEndsTheProgram) {
   EXPECT_LT(folder.CheckCopies(), ManyIcons::kCount);
 }
 
-TEST(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
+TEST_F(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
   // The request comes as the copy whose line will not fit on the terminal is named: it must not
   // wait for a reader. Named by linkat() (an unnamed file) or renameat2() (a temporary name).
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
@@ -206,7 +216,7 @@ TEST(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
   }
 }
 
-TEST(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
+TEST_F(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
   if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
   const ManyIcons folder;

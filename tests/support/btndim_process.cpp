@@ -22,13 +22,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Filled in by the build: the btndim under test.
+// Filled in by the build: the btndim under test, and in a cross-build the emulator it runs under.
 constexpr char kBtndimPath[] = BTNDIM_EXE;
+#ifdef BTNDIM_EMULATOR
+constexpr char kEmulator[] = BTNDIM_EMULATOR;
+#else
+constexpr char kEmulator[] = "";
+#endif
 
 // Sanitizer and Wine settings reach the child; nothing else of our environment does.
-constexpr const char* kPassedVariables[] = {"ASAN_OPTIONS",     "UBSAN_OPTIONS", "LSAN_OPTIONS",
-                                            "WINEPREFIX",       "WINEARCH",      "WINEDEBUG",
-                                            "WINEDLLOVERRIDES", "TMPDIR",        "HOME"};
+constexpr const char* kPassedVariables[] = {
+    "ASAN_OPTIONS", "UBSAN_OPTIONS",    "LSAN_OPTIONS", "WINEPREFIX", "WINEARCH",
+    "WINEDEBUG",    "WINEDLLOVERRIDES", "TMPDIR",       "HOME",       "QEMU_LD_PREFIX"};
 
 std::string FromEnvironment(const char* name) {
   const char* value = std::getenv(name);
@@ -77,6 +82,12 @@ class ExecArgs {
       path_ = strings_.front();
       // Wine writes the console in the locale's character set: UTF-8, as on a user's terminal.
       env_[1] = "LC_ALL=C.UTF-8";
+    } else if (UnderEmulation() && (options.executable.empty() ||
+                                    options.executable.filename() == BtndimPath().filename())) {
+      // btndim, or a copy of it; a host program (strace) runs as it is.
+      strings_.push_back(kEmulator);
+      strings_.push_back(path_);
+      path_ = strings_.front();
     } else {
       strings_.push_back(path_);
     }
@@ -159,6 +170,8 @@ std::filesystem::path BtndimPath() {
 }
 
 bool UnderWine() { return !FromEnvironment("BTNDIM_TEST_WINE").empty(); }
+
+bool UnderEmulation() { return kEmulator[0] != '\0'; }
 
 TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchOptions& options)
     : timeout_(options.timeout) {

@@ -23,6 +23,9 @@ inline constexpr milliseconds kTimeout{10'000};
 // terminal's text is read the way Wine's console draws it.
 std::filesystem::path BtndimPath();
 bool UnderWine();
+// True in a cross-build, where btndim runs under qemu-user: the child is then the emulator, so
+// what /proc, strace or a seccomp filter see of it are the emulator's own system calls.
+bool UnderEmulation();
 
 struct LaunchOptions {
   // The program to run; empty means the built btndim.

@@ -17,10 +17,23 @@ namespace {
 
 #if defined(__x86_64__)
 constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_I386;
 #elif defined(__aarch64__)
 constexpr unsigned kArchitecture = AUDIT_ARCH_AARCH64;
+#elif defined(__arm__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_ARM;
+#elif defined(__s390x__)
+constexpr unsigned kArchitecture = AUDIT_ARCH_S390X;
 #else
 constexpr unsigned kArchitecture = 0;
+#endif
+
+// Where the low 32 bits of a 64-bit argument lie in seccomp_data.
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr std::size_t kLowWordOffset = 4;
+#else
+constexpr std::size_t kLowWordOffset = 0;
 #endif
 
 }  // namespace
@@ -28,10 +41,11 @@ constexpr unsigned kArchitecture = 0;
 bool RefuseUnnamedFiles() {
   if (kArchitecture == 0) return false;
   // The C library's open() is the openat system call; its flags are the third argument, whose
-  // low 32 bits (the first word on these little-endian machines) hold O_TMPFILE's own bit.
+  // low 32 bits hold O_TMPFILE's own bit.
   // O_TMPFILE includes O_DIRECTORY, which every opendir() sets too; only the other bit tells.
   constexpr unsigned kTmpfileBit = O_TMPFILE & ~O_DIRECTORY;
-  const auto flags_low = static_cast<unsigned>(offsetof(seccomp_data, args) + 2 * sizeof(__u64));
+  const auto flags_low =
+      static_cast<unsigned>(offsetof(seccomp_data, args) + 2 * sizeof(__u64) + kLowWordOffset);
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 0, 5),
