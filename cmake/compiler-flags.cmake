@@ -34,6 +34,16 @@ option(BTNDIM_HARDENING "Build with the hardening flags of a Debian package" ON)
 if(BTNDIM_HARDENING AND NOT WIN32 AND NOT BTNDIM_SANITIZE
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-fstack-protector-strong)
+  # Where the compiler and the target take them, as the next Debian and Ubuntu default to: a
+  # stack never grown past its guard page in one step, and control-flow protection (x86 only).
+  include(CheckCXXCompilerFlag)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "BTNDIM_HAS${flag}" has_flag)
+    check_cxx_compiler_flag(${flag} ${has_flag})
+    if(${has_flag})
+      add_compile_options(${flag})
+    endif()
+  endforeach()
   # A level given by the environment stands; a second, different definition would be a warning.
   if(NOT "${CMAKE_CXX_FLAGS} $ENV{CPPFLAGS}" MATCHES "_FORTIFY_SOURCE")
     add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
