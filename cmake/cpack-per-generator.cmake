@@ -2,6 +2,9 @@
 # package and the zip hold their files at the top.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_BTNDIM_SOURCE_DATE_EPOCH)
+    set(ENV{SOURCE_DATE_EPOCH} "${CPACK_BTNDIM_SOURCE_DATE_EPOCH}")
+  endif()
   # Without dpkg-shlibdeps (found at configure time) a package without its dependencies would
   # install and then fail to run, so none is made.
   if(NOT CPACK_BTNDIM_DPKG_SHLIBDEPS)

@@ -1,4 +1,7 @@
 include(GNUInstallDirs)
+# Folders made by the installation get these modes, not the builder's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(WIN32)
   # What a Windows user unpacks: the program, what it is and its licence, side by side.
   install(TARGETS btndim RUNTIME DESTINATION .)

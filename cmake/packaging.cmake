@@ -23,6 +23,20 @@ endif()
 set(BTNDIM_PACKAGE_MAINTAINER "btndim maintainers <btndim@example.org>" CACHE STRING
     "Maintainer named in the Debian package")
 set(CPACK_GENERATOR DEB)
+# The same package whoever builds it: fixed modes (normalize-deb.cmake), the time stamps the
+# last commit's (SOURCE_DATE_EPOCH, when the builder sets none), and the architecture the
+# target's (a cross-build's toolchain file names it; dpkg's is the host's).
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/normalize-deb.cmake")
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+  execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+                  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                  OUTPUT_VARIABLE CPACK_BTNDIM_SOURCE_DATE_EPOCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(BTNDIM_DEB_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${BTNDIM_DEB_ARCHITECTURE}")
+endif()
 set(CPACK_PACKAGE_CONTACT "${BTNDIM_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "disabled look of TGA button icons")
 # Lines of at most 80 columns, as Debian's tools show them.
