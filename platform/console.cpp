@@ -7,7 +7,8 @@
 
 namespace btndim {
 
-void ConsolePrint(const char* format, ...) {
+// printf's own conventions, which the program's texts are written in.
+void ConsolePrint(const char* format, ...) {  // NOLINT(cert-dcl50-cpp)
   std::va_list args;
   va_start(args, format);
   std::va_list again;
@@ -21,7 +22,7 @@ void ConsolePrint(const char* format, ...) {
     ConsoleWrite(std::string_view(small, static_cast<std::size_t>(length)));
   } else if (length > 0) {
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
+    static_cast<void>(std::vsnprintf(text.data(), text.size(), format, again));
     text.pop_back();
     ConsoleWrite(text);
   }

@@ -47,7 +47,8 @@ int CreateTemporary(const std::string& folder, std::string& name_out) {
   static std::atomic<unsigned> count{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[64];
-    std::snprintf(name, sizeof name, "/.btndim-%ld-%u.tmp", static_cast<long>(::getpid()), count++);
+    static_cast<void>(std::snprintf(name, sizeof name, "/.btndim-%ld-%u.tmp",
+                                    static_cast<long>(::getpid()), count++));
     name_out = folder + name;
     const int fd =
         ::open(name_out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);

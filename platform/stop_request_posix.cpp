@@ -133,8 +133,8 @@ void StopRequest::HonourIfPending() const {
   if (signal_number == 0) return;
   // Die of the signal itself, so whoever started us sees what ended us. Still blocked, it stays
   // pending until the unblock, which delivers it.
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  static_cast<void>(std::signal(signal_number, SIG_DFL));
+  static_cast<void>(std::raise(signal_number));
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);

@@ -64,11 +64,10 @@ std::size_t TerminalColumns(std::string_view text) {
       continue;
     }
     const Utf8Step step = DecodeUtf8(text, at);
-    if (!step.valid) {
-      columns += 1;
-    } else if (In(kWide, step.character)) {
+    // A byte that is not well-formed UTF-8 is shown as '?': one column.
+    if (step.valid && In(kWide, step.character)) {
       columns += 2;
-    } else if (!In(kZeroWidth, step.character)) {
+    } else if (!step.valid || !In(kZeroWidth, step.character)) {
       columns += 1;
     }
     at += step.length;
