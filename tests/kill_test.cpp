@@ -120,7 +120,7 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   const Way way = GetParam();
   LaunchOptions options;
   options.refuse_unnamed_files = way == Way::kTemporaryNames;
-  if (options.refuse_unnamed_files && !UnnamedFilesCanBeRefused()) {
+  if (options.refuse_unnamed_files && !CanRefuseUnnamedFiles()) {
     GTEST_SKIP() << "no seccomp filter can be installed to refuse unnamed files";
   }
   // Under Wine a whole run takes several seconds, more on a busy machine.

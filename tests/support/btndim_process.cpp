@@ -29,6 +29,11 @@ constexpr char kEmulator[] = BTNDIM_EMULATOR;
 #else
 constexpr char kEmulator[] = "";
 #endif
+#ifdef BTNDIM_REFUSE_UNNAMED_FILES_PRELOAD
+constexpr char kRefusePreload[] = BTNDIM_REFUSE_UNNAMED_FILES_PRELOAD;
+#else
+constexpr char kRefusePreload[] = "";
+#endif
 
 // Sanitizer and Wine settings reach the child; nothing else of our environment does.
 constexpr const char* kPassedVariables[] = {
@@ -97,6 +102,13 @@ class ExecArgs {
     for (const char* name : kPassedVariables) {
       if (const char* value = std::getenv(name)) env_.push_back(std::string(name) + "=" + value);
     }
+    if (options.refuse_unnamed_files && UnderEmulation()) {
+      // The emulator passes these to btndim alone.
+      std::string guest = std::string("QEMU_SET_ENV=LD_PRELOAD=") + kRefusePreload;
+      if (!options.refusals_log.empty())
+        guest += ",BTNDIM_TEST_REFUSALS=" + options.refusals_log.string();
+      env_.push_back(guest);
+    }
     for (std::string& s : env_) envp_.push_back(s.data());
     envp_.push_back(nullptr);
     if (options.unprivileged && ::geteuid() == 0) {
@@ -122,7 +134,7 @@ class ExecArgs {
     }
     // An ignored disposition survives execve().
     for (const int signal_number : options_.ignored_signals) ::signal(signal_number, SIG_IGN);
-    if (options_.refuse_unnamed_files && !RefuseUnnamedFiles()) ::_exit(123);
+    if (options_.refuse_unnamed_files && !UnderEmulation() && !RefuseUnnamedFiles()) ::_exit(123);
     if (user_) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(group_) != 0 || ::setuid(*user_) != 0) {
         ::_exit(124);
@@ -172,6 +184,10 @@ std::filesystem::path BtndimPath() {
 bool UnderWine() { return !FromEnvironment("BTNDIM_TEST_WINE").empty(); }
 
 bool UnderEmulation() { return kEmulator[0] != '\0'; }
+
+bool CanRefuseUnnamedFiles() {
+  return UnderEmulation() ? kRefusePreload[0] != '\0' : UnnamedFilesCanBeRefused();
+}
 
 TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchOptions& options)
     : timeout_(options.timeout) {

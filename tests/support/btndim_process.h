@@ -26,6 +26,8 @@ bool UnderWine();
 // True in a cross-build, where btndim runs under qemu-user: the child is then the emulator, so
 // what /proc, strace or a seccomp filter see of it are the emulator's own system calls.
 bool UnderEmulation();
+// Whether LaunchOptions::refuse_unnamed_files can be honoured here.
+bool CanRefuseUnnamedFiles();
 
 struct LaunchOptions {
   // The program to run; empty means the built btndim.
@@ -45,8 +47,11 @@ struct LaunchOptions {
   // the folder must then be open to everyone.
   bool unprivileged = false;
   // Make the child's file system refuse unnamed files (O_TMPFILE), so copies take the way of a
-  // temporary name. Linux only; the child exits with status 123 where it cannot be done.
+  // temporary name: a seccomp filter, or under an emulator a library loaded into btndim. Linux
+  // only; the child exits with status 123 where it cannot be done (see CanRefuseUnnamedFiles).
   bool refuse_unnamed_files = false;
+  // Under an emulator, where each refused O_TMPFILE adds a byte; empty: nowhere.
+  std::filesystem::path refusals_log;
   // How long the child may take to reach its key wait, and then to end.
   milliseconds timeout = kTimeout;
 };

@@ -1,0 +1,62 @@
+// Loaded into btndim (LD_PRELOAD, handed to the emulated program through QEMU_SET_ENV) where it
+// runs under qemu-user, which installs no seccomp filter: open() with O_TMPFILE fails with
+// EOPNOTSUPP, as on a file system without unnamed files, so the copies take the way of temporary
+// names. Each refusal adds a byte to the file that BTNDIM_TEST_REFUSALS names, so a test can see
+// that it took effect. Built without the large-file redirect and the fortified wrappers, so
+// open and open64 are two plain functions to replace.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+
+using OpenFunction = int (*)(const char*, int, ...);
+
+// True if the call is to be refused, and then noted.
+bool Refused(int flags) {
+  if ((flags & O_TMPFILE) != O_TMPFILE) return false;
+  if (const char* log = std::getenv("BTNDIM_TEST_REFUSALS")) {
+    const int fd = ::open64(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      static_cast<void>(::write(fd, "x", 1));
+      ::close(fd);
+    }
+  }
+  errno = EOPNOTSUPP;
+  return true;
+}
+
+int Forward(const char* name, const char* path, int flags, mode_t mode) {
+  const auto real = reinterpret_cast<OpenFunction>(::dlsym(RTLD_NEXT, name));
+  if (real == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
+
+// Calls to open() that pass a mode: those that may create a file.
+bool TakesMode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+  std::va_list args;
+  va_start(args, flags);
+  const mode_t mode = TakesMode(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  va_end(args);
+  return Refused(flags) ? -1 : Forward("open", path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  std::va_list args;
+  va_start(args, flags);
+  const mode_t mode = TakesMode(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  va_end(args);
+  return Refused(flags) ? -1 : Forward("open64", path, flags, mode);
+}
