@@ -187,6 +187,47 @@ TEST(BtndimTest, NamesAreMatchedInAnyCaseInEveryScript) {
   }
 }
 
+TEST(BtndimTest, NamesInEveryScriptFillTheirFieldAsTheTerminalDrawsThem) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::size_t columns;  // as a terminal draws the name
+  };
+  const Case kCases[] = {
+      // न म स ् त े: the virama and the vowel sign sit on the letters before them.
+      {"Devanagari with vowel signs",
+       "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87.tga", 8},
+      // ܫ ܠ ܳ ܡ ܳ ܐ: Syriac with two vowel marks.
+      {"Syriac with vowel marks", "\xDC\xAB\xDC\xA0\xDC\xB3\xDC\xA1\xDC\xB3\xDC\x90.tga", 8},
+      {"emoji", "\xE2\x98\x94.tga", 6},  // U+2614, drawn as an emoji: two columns
+      {"emoji beyond the Basic Multilingual Plane", "\xF0\x9F\x99\x82.tga", 6},  // U+1F642
+      // ᄒ ᅡ ᆫ: a syllable of conjoining jamo, drawn in the two columns of its first.
+      {"Hangul jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB.tga", 6},
+      {"Yijing hexagram", "\xE4\xB7\x80.tga", 6},  // U+4DC0
+      {"full-width and CJK",
+       "\xEF\xBC\xA1\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x9C"
+       "\xE3\x82\xBF\xE3\x83\xB3.tga",
+       20},  // Ａ日本語のボタン
+  };
+  const TempDir dir;
+  const Bytes icon = Icon(4, 4);
+  std::vector<std::string> lines;
+  std::vector<std::string> copies;
+  for (const Case& c : kCases) {
+    // Wine's console keeps one UTF-16 unit a cell and draws each half of a surrogate pair as a
+    // replacement character; a Windows console draws the character.
+    if (UnderWine() && static_cast<unsigned char>(c.name[0]) >= 0xF0) continue;
+    WriteFile(dir / c.name, icon);
+    lines.push_back(c.name + std::string(30 - c.columns, ' ') + kSucceeded);
+    copies.push_back("DIS" + c.name);
+  }
+
+  const RunResult run = RunAndPress(dir.path());
+
+  EXPECT_TRUE(ExitedWithZero(run.status));
+  ExpectListing(run.output, lines, copies);
+}
+
 TEST(BtndimPosixTest, NamesThatDifferOnlyInCaseAndNamesWithControlBytesAreKeptApart) {
   const TempDir dir;
   const std::string escape_name = "esc\x1B[2J\x07.tga";  // would clear the screen and ring
