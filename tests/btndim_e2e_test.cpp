@@ -458,6 +458,10 @@ TEST(BtndimPosixTest, FailedWriteIsReportedAndLeavesNoPartialCopy) {
     const Bytes small = Icon(2, 2);  // a 34-byte copy, under the limit
     WriteFile(dir / "big.tga", Icon(64, 64));
     WriteFile(dir / "small.tga", small);
+    // A copy that is there already is found before anything is written, so the limit never
+    // comes into it.
+    WriteFile(dir / "kept.tga", Icon(64, 64));
+    WriteFile(dir / "DISkept.tga", {7});
     LaunchOptions options;
     options.file_size_limit = 100;
     if (ignored_at_start) options.ignored_signals = {SIGXFSZ};
@@ -466,10 +470,12 @@ TEST(BtndimPosixTest, FailedWriteIsReportedAndLeavesNoPartialCopy) {
 
     EXPECT_TRUE(ExitedWithZero(run.status));
     ExpectListing(run.output,
-                  {Line("big.tga", CannotWrite("DISbig.tga")), Line("small.tga", kSucceeded)},
+                  {Line("big.tga", CannotWrite("DISbig.tga")), Line("small.tga", kSucceeded),
+                   Line("kept.tga", kCopyExists), Line("DISkept.tga", kAlreadyDisabled)},
                   {"DISsmall.tga"});
     EXPECT_FALSE(std::filesystem::exists(dir / "DISbig.tga"));
     EXPECT_EQ(ReadBytes(dir / "DISsmall.tga"), DisabledCopyOf(small));
+    EXPECT_EQ(ReadBytes(dir / "DISkept.tga"), Bytes{7});
   }
 }
 

@@ -60,16 +60,25 @@ TEST(OutputFilePosixTest, RefusesLinksAndFifosWithoutFollowingThem) {
 }
 
 TEST(OutputFilePosixTest, TheCopyTakesItsPermissionsFromTheUmask) {
-  const TempDir dir;
-  const mode_t saved = ::umask(027);
-  std::optional<OutputFile> out = OutputFile::CreateNew((dir / "copy.tga").string());
-  ::umask(saved);
-  ASSERT_TRUE(out);
-  ASSERT_TRUE(out->Write("x", 1));
-  ASSERT_EQ(out->Commit(), CommitResult::kOk);
-  struct stat info {};
-  ASSERT_EQ(::stat((dir / "copy.tga").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  // A copy is an ordinary file: 0666 less the umask, as any program's new file. Under 027 alone
+  // a copy made 0644 would pass too.
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+  };
+  for (const Case c : {Case{0, 0666}, Case{002, 0664}, Case{027, 0640}}) {
+    SCOPED_TRACE(::testing::Message() << "umask " << std::oct << c.umask);
+    const TempDir dir;
+    const mode_t saved = ::umask(c.umask);
+    std::optional<OutputFile> out = OutputFile::CreateNew((dir / "copy.tga").string());
+    ::umask(saved);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->Write("x", 1));
+    ASSERT_EQ(out->Commit(), CommitResult::kOk);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "copy.tga").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, c.mode) << std::oct << (info.st_mode & 0777);
+  }
 }
 
 }  // namespace

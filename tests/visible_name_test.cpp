@@ -36,6 +36,9 @@ TEST(VisibleNameTest, ShowsControlsAndBrokenUtf8AsQuestionMarks) {
       {"\x80\x9B\xFF", "???"},
       {"cut\xE5\x9B", "cut??"},
       {"\xC0\xAF", "??"},
+      {"ov\xE0\x81\x81.tga", "ov???.tga"},  // an overlong 'A' in three bytes
+      {"\xF0\x80\x80\x80", "????"},         // an overlong NUL in four bytes
+      {"\xED\xBF\xBF", "???"},              // the last low surrogate
       {"\xED\xA0\x80", "???"},
       {"\xF4\x90\x80\x80", "????"},
       {"latin1 \xF1.tga", "latin1 ?.tga"},
