@@ -157,6 +157,51 @@ TEST_F(TgaImageTest, EveryFormGivesItsCopy) {
   }
 }
 
+// `raw`, an uncompressed file of `rle_type`'s twin form, as a run-length encoded file of
+// `rle_type` with one raw packet a pixel; with `over_long`, the last packet counts one pixel more
+// than is left, and holds a value for it too. Far larger than the usual icon, for 24- and 32-bit
+// values: the first read does not hold it.
+Bytes OnePixelPerPacket(const Bytes& raw, std::uint8_t rle_type, std::size_t value_size,
+                        bool over_long) {
+  // Header bytes 5 and 6: the colour map's entries, little-endian; byte 7: bits an entry.
+  const std::size_t colour_map_bytes = (std::size_t{raw[5]} + 256u * raw[6]) * ((raw[7] + 7u) / 8u);
+  const std::size_t data = 18u + raw[0] + colour_map_bytes;
+  Bytes rle(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(data));
+  rle[2] = rle_type;
+  const std::size_t pixels = (raw.size() - data) / value_size;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const bool last = i + 1 == pixels;
+    rle.push_back(last && over_long ? 1 : 0);  // a raw packet of one pixel, or of two
+    const auto value = raw.begin() + static_cast<std::ptrdiff_t>(data + i * value_size);
+    rle.insert(rle.end(), value, value + static_cast<std::ptrdiff_t>(value_size));
+    if (last && over_long)
+      rle.insert(rle.end(), value, value + static_cast<std::ptrdiff_t>(value_size));
+  }
+  return rle;
+}
+
+TEST_F(TgaImageTest, RunLengthEncodedIconsLargerThanTheFirstReadAreCopiedWhole) {
+  const auto pixels = tools::SampleIconPixels(64, 64, 2, true);
+  int beyond_the_first_read = 0;
+  for (const tools::TgaForm& form : tools::EveryForm()) {
+    if (form.image_type < 9) continue;
+    tools::TgaForm raw_form = form;
+    raw_form.image_type = static_cast<std::uint8_t>(form.image_type - 8);
+    const Bytes raw = tools::TgaFileInForm(raw_form, 64, 64, pixels);
+    const std::size_t value_size = (form.pixel_depth + 7u) / 8u;
+    for (const bool over_long : {false, true}) {
+      SCOPED_TRACE(::testing::Message()
+                   << form.name << (over_long ? ", over-long last packet" : ""));
+      const Bytes file = OnePixelPerPacket(raw, form.image_type, value_size, over_long);
+      beyond_the_first_read += file.size() > 18u + 4u * 64u * 64u ? 1 : 0;
+      const Bytes copy = Convert(file);
+      EXPECT_EQ(copy, DisabledCopyOf(file));
+      EXPECT_EQ(copy.size(), file.size());
+    }
+  }
+  EXPECT_GE(beyond_the_first_read, 6) << "too few files reach the second read";
+}
+
 TEST_F(TgaImageTest, ImageWithoutPixelsGivesItsHeaderUnchanged) {
   for (const Bytes& header : {Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 32, 0x21},
                               Bytes{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 24, 0x21}}) {
