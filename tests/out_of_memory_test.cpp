@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "driver/run_batch.h"
+#include "image/tga_image.h"
 #include "platform/console.h"
 #include "platform/key_wait.h"
 #include "tests/support/file_bytes.h"
@@ -25,24 +27,28 @@
 
 namespace {
 
-// Which allocation fails. Only counted while armed, so the test's own allocations never fail.
+// Which allocation fails (none for fail_at 0), and the largest one asked for. Only counted while
+// armed, so the test's own allocations never fail.
 struct Injection {
   bool armed = false;
   long fail_at = 0;
   bool every_after = false;
   long calls = 0;
+  std::size_t largest = 0;
 };
 Injection g_injection;
 
-void* Allocate(std::size_t size) {
+// `size` bytes as asked for, in a block `padding` bytes larger.
+void* Allocate(std::size_t size, std::size_t padding = 0) {
   if (g_injection.armed) {
     ++g_injection.calls;
+    g_injection.largest = std::max(g_injection.largest, size);
     if (g_injection.calls == g_injection.fail_at ||
         (g_injection.every_after && g_injection.calls > g_injection.fail_at)) {
       throw std::bad_alloc();
     }
   }
-  void* memory = std::malloc(size == 0 ? 1 : size);
+  void* memory = std::malloc(size + padding == 0 ? 1 : size + padding);
   if (memory == nullptr) throw std::bad_alloc();
   return memory;
 }
@@ -51,7 +57,7 @@ void* Allocate(std::size_t size) {
 // serves every system.
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
   const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
-  void* raw = Allocate(size + align + sizeof(void*));
+  void* raw = Allocate(size, align + sizeof(void*));
   const auto start = (reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*) + align - 1) &
                      ~static_cast<std::uintptr_t>(align - 1);
   reinterpret_cast<void**>(start)[-1] = raw;
@@ -153,7 +159,7 @@ struct RunText {
 RunText RunBatchIn(const fs::path& dir, long fail_at, bool every_after) {
   g_console.clear();
   const ScopedChdir in_dir(dir);
-  g_injection = {true, fail_at, every_after, 0};
+  g_injection = {true, fail_at, every_after, 0, 0};
   const int status = RunBatch();
   g_injection.armed = false;
   EXPECT_EQ(status, 0);
@@ -278,6 +284,48 @@ TEST(OutOfMemoryTest, EveryAllocationThatFailsGivesLinesThatTellWhatHappened) {
       "%ld allocations in a whole run; %d runs found no files, %d lines ran out of memory, "
       "%d runs could not go on\n",
       whole_run_allocations, reached.no_files, reached.file_lines, reached.cannot_go_on);
+}
+
+// A header may claim far more than its file holds: a colour map of 65,535 entries, an image ID,
+// pixels or packets that are not there. Each claim is checked against the file's size before
+// anything is allocated for it, so no request is ever larger than the file.
+TEST(AllocationTest, LyingHeadersAskForNoMoreMemoryThanTheirFileHolds) {
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  // Whole 18-byte headers of 64 x 64 images, the fields laid out in order: ID length,
+  // colour-map type, image type, colour-map first entry, length and entry size, x- and y-origin,
+  // width, height, pixel depth, descriptor.
+  // clang-format off
+  const Case kCases[] = {
+      {"pixels", {0, 0, 2,  0, 0, 0, 0, 0,   0, 0, 0, 0,  64, 0, 64, 0, 32, 8}},
+      {"an image ID", {255, 0, 2,  0, 0, 0, 0, 0,   0, 0, 0, 0,  64, 0, 64, 0, 32, 8}},
+      {"a colour map", {0, 1, 1,  0, 0, 0xFF, 0xFF, 32,   0, 0, 0, 0,  64, 0, 64, 0, 8, 0}},
+      {"RLE packets", {0, 0, 10,  0, 0, 0, 0, 0,   0, 0, 0, 0,  64, 0, 64, 0, 32, 8,
+                       0xFF, 1, 2, 3, 4}},
+      {"an RLE colour map", {0, 1, 9,  0, 0, 0xFF, 0xFF, 24,   0, 0, 0, 0,  64, 0, 64, 0, 8, 0,
+                             1, 2, 3}},
+      {"16-bit grey", {0, 0, 3,  0, 0, 0, 0, 0,   0, 0, 0, 0,  64, 0, 64, 0, 16, 0, 9, 9}},
+  };
+  // clang-format on
+  const TempDir dir;
+  const ScopedChdir in_dir(dir.path());
+  // A name short enough that no string of it, nor of its UTF-16 form, takes memory.
+  const std::string name = "l.tga";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(name, c.file);
+    g_injection = {true, 0, false, 0, 0};
+    LoadResult result = LoadResult::kOk;
+    {
+      TgaImage image(name);
+      result = image.status() == LoadResult::kOk ? image.ReadData() : image.status();
+    }
+    g_injection.armed = false;
+    EXPECT_EQ(result, LoadResult::kTruncated);
+    EXPECT_LE(g_injection.largest, c.file.size());
+  }
 }
 
 }  // namespace
