@@ -20,6 +20,7 @@
 #include "image/disabled_channel.h"
 #include "image/tga_image.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/five_bit_map.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_forms.h"
@@ -48,12 +49,11 @@ Decoded Decode(const Bytes& file) {
 }
 
 // stb_image widens a 5-bit channel as v * 255 / 31; the copy's channel is the source's 5-bit
-// value widened by repeating its top bits, mapped and narrowed to the nearest 5-bit value.
+// value in its disabled look, widened the same way.
 std::uint8_t Disabled5BitAsDecoded(std::uint8_t decoded) {
   int v = 0;
   while (v * 255 / 31 != decoded) ++v;  // stb's widening is one to one
-  const int mapped = (DisabledChannel(v << 3 | v >> 2) * 31 + 127) / 255;
-  return static_cast<std::uint8_t>(mapped * 255 / 31);
+  return static_cast<std::uint8_t>(testing::kDisabledFiveBit[v] * 255 / 31);
 }
 
 bool FiveBitChannels(const tools::TgaForm& form) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "image/disabled_channel.h"
+#include "tests/support/five_bit_map.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
 
@@ -110,10 +111,7 @@ Parts Examine(const Bytes& file) {
 
 std::uint8_t Map8(std::uint8_t value) { return static_cast<std::uint8_t>(DisabledChannel(value)); }
 
-int Map5(int value) {
-  const int mapped = DisabledChannel(value << 3 | value >> 2);
-  return (mapped * 31 + 127) / 255;
-}
+int Map5(int value) { return kDisabledFiveBit[value]; }
 
 void MapValue(std::uint8_t* value, Kind kind) {
   switch (kind) {
