@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,14 +30,6 @@ constexpr const char* kMixedForms[] = {"rle32", "rle24",      "raw32",         "
                                        "rle32", "rlegrey8",   "grey16",        "rlemapped8x24",
                                        "id32",  "mapped8x24", "rlemapped8x32", "rleid24"};
 
-const tools::TgaForm& FormNamed(const char* name) {
-  for (const tools::TgaForm& form : tools::EveryForm()) {
-    if (std::string(form.name) == name) return form;
-  }
-  std::fprintf(stderr, "no form %s\n", name);
-  std::abort();
-}
-
 }  // namespace
 
 FolderMix MakeIconFolder(const std::filesystem::path& dir, int count, Forms forms) {
@@ -53,8 +44,8 @@ FolderMix MakeIconFolder(const std::filesystem::path& dir, int count, Forms form
       const auto pixels = tools::SampleIconPixels(kind.size, kind.size,
                                                   static_cast<unsigned>(v % kVariants), v % 2 == 0);
       auto bytes = forms == Forms::kMixed
-                       ? tools::TgaFileInForm(FormNamed(kMixedForms[v / kVariants]), kind.size,
-                                              kind.size, pixels)
+                       ? tools::TgaFileInForm(tools::FormNamed(kMixedForms[v / kVariants]),
+                                              kind.size, kind.size, pixels)
                        : tools::TgaFile(kind.size, kind.size, pixels);
       if (kind.footer) bytes.insert(bytes.end(), 26, 0);
       variants.push_back(std::move(bytes));

@@ -74,13 +74,10 @@ void MemcpyOfTheFile(benchmark::State& state, const btndim::tools::TgaForm& form
 const bool kRegistered = [] {
   for (const char* name : {"raw32", "rle32", "raw24", "rle24", "raw16", "grey8", "rlegrey16",
                            "mapped8x24", "rlemapped8x24"}) {
-    for (const btndim::tools::TgaForm& form : btndim::tools::EveryForm()) {
-      if (std::string(form.name) != name) continue;
-      benchmark::RegisterBenchmark((std::string("MakeDisabled/") + name).c_str(), MakeDisabled,
-                                   form);
-      benchmark::RegisterBenchmark((std::string("MemcpyOfTheFile/") + name).c_str(),
-                                   MemcpyOfTheFile, form);
-    }
+    const btndim::tools::TgaForm& form = btndim::tools::FormNamed(name);
+    benchmark::RegisterBenchmark((std::string("MakeDisabled/") + name).c_str(), MakeDisabled, form);
+    benchmark::RegisterBenchmark((std::string("MemcpyOfTheFile/") + name).c_str(), MemcpyOfTheFile,
+                                 form);
   }
   return true;
 }();

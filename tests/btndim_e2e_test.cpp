@@ -136,9 +136,9 @@ TEST(BtndimTest, EveryFormGetsACopyInItsOwnFormAndOtherFormsAreRefused) {
   WriteFile(dir / "nodata.tga", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0x28});
   WriteFile(dir / "eightbit.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0, 7});
   // Run-length encoded, cut inside its last packet; and too big, whatever its form.
-  const Bytes rle = tools::TgaFileInForm(tools::EveryForm()[1], 24, 16, picture);
+  const Bytes rle = tools::TgaFileInForm(tools::FormNamed("rle32"), 24, 16, picture);
   WriteFile(dir / "cutrle.tga", Bytes(rle.begin(), rle.end() - 1));
-  WriteFile(dir / "bigrle.tga", tools::TgaFileInForm(tools::EveryForm()[1], 65, 2,
+  WriteFile(dir / "bigrle.tga", tools::TgaFileInForm(tools::FormNamed("rle32"), 65, 2,
                                                      tools::SampleIconPixels(65, 2, 0, true)));
   lines.insert(lines.end(), {Line("nodata.tga", kUnsupported), Line("eightbit.tga", kUnsupported),
                              Line("cutrle.tga", kTruncated), Line("bigrle.tga", kTooBig)});

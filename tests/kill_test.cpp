@@ -41,15 +41,11 @@ enum class Way { kNoTerminal, kTerminal, kTemporaryNames };
 class IconFolder {
  public:
   IconFolder() {
-    const auto& forms = tools::EveryForm();
     for (const char* name : {"raw32", "raw32", "rle32", "raw24", "rlemapped8x24"}) {
-      for (const tools::TgaForm& form : forms) {
-        if (std::string(form.name) != name) continue;
-        const auto pixels =
-            tools::SampleIconPixels(64, 64, static_cast<unsigned>(kinds_.size()), true);
-        kinds_.push_back(tools::TgaFileInForm(form, 64, 64, pixels));
-        copies_.push_back(DisabledCopyOf(kinds_.back()));
-      }
+      const auto pixels =
+          tools::SampleIconPixels(64, 64, static_cast<unsigned>(kinds_.size()), true);
+      kinds_.push_back(tools::TgaFileInForm(tools::FormNamed(name), 64, 64, pixels));
+      copies_.push_back(DisabledCopyOf(kinds_.back()));
     }
     for (int i = 0; i < kIcons; ++i) WriteFile(dir_ / Name(i), kinds_[Kind(i)]);
   }

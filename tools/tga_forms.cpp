@@ -1,5 +1,8 @@
 #include "tools/tga_forms.h"
 
+#include <stdexcept>
+#include <string>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -162,6 +165,13 @@ Bytes TgaFileInForm(const TgaForm& form, std::uint16_t width, std::uint16_t heig
   }
   file.insert(file.end(), values.begin(), values.end());
   return file;
+}
+
+const TgaForm& FormNamed(std::string_view name) {
+  for (const TgaForm& form : EveryForm()) {
+    if (name == form.name) return form;
+  }
+  throw std::invalid_argument("no TGA form named " + std::string(name));
 }
 
 }  // namespace btndim::tools

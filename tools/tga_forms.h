@@ -2,6 +2,7 @@
 #define BTNDIM_TOOLS_TGA_FORMS_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "tools/tga_bytes.h"
@@ -23,6 +24,10 @@ struct TgaForm {
 // colour-mapped with 8- and 16-bit indices and entries of every size, each raw and
 // run-length encoded; with an image ID; a true-colour and a greyscale file with a colour map.
 [[nodiscard]] const std::vector<TgaForm>& EveryForm();
+
+// The form of EveryForm() called `name` ("rle32", ...). Throws std::invalid_argument for a name
+// none has, so a test can never take another form than the one it names.
+[[nodiscard]] const TgaForm& FormNamed(std::string_view name);
 
 // `pixels` (width x height, top row first) as a whole file of `form`. Greyscale takes the
 // luminance. With 8-bit indices the colours are cut to 4 levels a channel and alpha to opaque or
