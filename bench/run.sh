@@ -20,6 +20,7 @@ if ((${#missing[@]} > 0)); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+echo "bench: building the release tree, build/release (preset release)" >&2
 cmake --preset release >/dev/null
 cmake --build --preset release --target btndim floor folder_bench make_disabled_bench \
   write_offset_bench

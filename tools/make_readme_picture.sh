@@ -16,6 +16,7 @@ if ! command -v montage >/dev/null || ! fc-list | grep -q DejaVuSans.ttf; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends imagemagick fonts-dejavu-core
 fi
 
+echo "make_readme_picture: building the release tree, build/release (preset release)" >&2
 cmake --preset release >/dev/null
 cmake --build --preset release --target btndim make_sample_icons >/dev/null
 work=$(mktemp -d)
