@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "image/disabled_values.h"
 #include "image/tga_image.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
@@ -57,6 +58,21 @@ void MakeDisabled(benchmark::State& state, const btndim::tools::TgaForm& form) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(icon.size()));
 }
+
+// The pixels of a 32-bit 64 x 64 icon through the map, by the fast path (SSE2 on x86-64) or the
+// portable one, which processors without SSE2 run.
+template <void (*kMap)(std::uint8_t*, std::size_t, btndim::ValueForm)>
+void MapPixels32(benchmark::State& state) {
+  std::vector<std::uint8_t> pixels(4u * kSide * kSide);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
+  for (auto _ : state) {
+    kMap(pixels.data(), kSide * kSide, btndim::ValueForm::kBgra32);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(pixels.size()));
+}
+BENCHMARK(MapPixels32<btndim::MakeValuesDisabled>)->Name("MapPixels32/fast");
+BENCHMARK(MapPixels32<btndim::MakeValuesDisabledPortably>)->Name("MapPixels32/portable");
 
 void MemcpyOfTheFile(benchmark::State& state, const btndim::tools::TgaForm& form) {
   const std::size_t size = LoadedIcon(form).size();

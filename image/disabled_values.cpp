@@ -4,7 +4,7 @@
 
 #include "image/disabled_channel.h"
 
-// SSE2 is part of every x86-64 processor; elsewhere the compiler vectorizes the plain loop.
+// SSE2 is part of every x86-64 processor; elsewhere the portable path runs.
 #if defined(__SSE2__) || defined(_M_X64)
 #define BTNDIM_MAP_SSE2 1
 #include <emmintrin.h>
@@ -40,8 +40,10 @@ constexpr std::array<std::uint8_t, 32> kDisabled5 = [] {
   return table;
 }();
 
-// The same map as a table, for the few values of a short RLE packet, where setting up a vector
-// loop costs more than it saves.
+// The same map as a table: for the few values of a short RLE packet, where setting up a vector
+// loop costs more than it saves, and for the portable path, where it is faster than the loop the
+// compiler vectorizes (a 64 x 64 32-bit icon at the release flags on x86-64: 3.2 us, the loop
+// 4.2 us; bench/make_disabled_bench, MapPixels32/portable).
 constexpr std::array<std::uint8_t, 256> kDisabledByte = [] {
   std::array<std::uint8_t, 256> table{};
   for (int v = 0; v < 256; ++v) {
@@ -69,51 +71,49 @@ __m128i MapSixteen(__m128i v, __m128i keep) {
   const __m128i high = _mm_cmpgt_epi8(_mm_setzero_si128(), v);  // -1 where v >= 128
   __m128i mapped = _mm_avg_epu8(v, _mm_sub_epi8(_mm_set1_epi8(22), high));
   mapped = _mm_sub_epi8(mapped, _mm_cmpeq_epi8(v, _mm_set1_epi8(1)));
-  mapped = _mm_add_epi8(mapped, _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)),
-                                              _mm_set1_epi8(5)));
+  mapped =
+      _mm_add_epi8(mapped, _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(32)), _mm_set1_epi8(5)));
   return _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, mapped));
 }
 #endif
 
-// Maps `size` bytes of values kValueSize bytes long, keeping byte kKept of each value.
-template <std::size_t kValueSize, std::size_t kKept>
+// Maps `size` bytes of values kValueSize bytes long, keeping byte kKept of each value: with SSE2
+// where kWithSse2 and the processor has it, else value by value through the table.
+template <std::size_t kValueSize, std::size_t kKept, bool kWithSse2>
 void MapBytes(std::uint8_t* bytes, std::size_t size) {
-  if (size < 16) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (i % kValueSize != kKept) bytes[i] = kDisabledByte[bytes[i]];
-    }
-    return;
-  }
   std::size_t i = 0;
 #ifdef BTNDIM_MAP_SSE2
-  const __m128i keep =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep<kValueSize, kKept>.data()));
-  // Two at a time, so the two chains of work overlap.
-  for (; i + 32 <= size; i += 32) {
-    auto* const at = reinterpret_cast<__m128i*>(bytes + i);
-    const __m128i first = MapSixteen(_mm_loadu_si128(at), keep);
-    const __m128i second = MapSixteen(_mm_loadu_si128(at + 1), keep);
-    _mm_storeu_si128(at, first);
-    _mm_storeu_si128(at + 1, second);
-  }
-  if (i + 16 <= size) {
-    auto* const at = reinterpret_cast<__m128i*>(bytes + i);
-    _mm_storeu_si128(at, MapSixteen(_mm_loadu_si128(at), keep));
-    i += 16;
-  }
-#else
-  // The compiler vectorizes this, sixteen bytes at a time.
-  constexpr std::array<std::uint8_t, 16> keep = kKeep<kValueSize, kKept>;
-  for (; i + 16 <= size; i += 16) {
-    for (std::size_t j = 0; j < 16; ++j) {
-      const std::uint8_t v = bytes[i + j];
-      bytes[i + j] = static_cast<std::uint8_t>((DisabledByte(v) & ~keep[j]) | (v & keep[j]));
+  // A few values, as in a short RLE packet, go through the table: setting up the vectors would
+  // cost more than it saves.
+  if constexpr (kWithSse2) {
+    if (size >= 16) {
+      const __m128i keep =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep<kValueSize, kKept>.data()));
+      // Two at a time, so the two chains of work overlap.
+      for (; i + 32 <= size; i += 32) {
+        auto* const at = reinterpret_cast<__m128i*>(bytes + i);
+        const __m128i first = MapSixteen(_mm_loadu_si128(at), keep);
+        const __m128i second = MapSixteen(_mm_loadu_si128(at + 1), keep);
+        _mm_storeu_si128(at, first);
+        _mm_storeu_si128(at + 1, second);
+      }
+      if (i + 16 <= size) {
+        auto* const at = reinterpret_cast<__m128i*>(bytes + i);
+        _mm_storeu_si128(at, MapSixteen(_mm_loadu_si128(at), keep));
+        i += 16;
+      }
     }
   }
 #endif
-  // i is a multiple of 16 here, so of the value size wherever a byte is kept.
+  // The rest value by value through the table. After SSE2, i is a multiple of 16, so of the
+  // value size wherever a byte is kept.
+  for (; i + kValueSize <= size; i += kValueSize) {
+    for (std::size_t j = 0; j < kValueSize; ++j) {
+      if (j != kKept) bytes[i + j] = kDisabledByte[bytes[i + j]];
+    }
+  }
   for (; i < size; ++i) {
-    if (i % kValueSize != kKept) bytes[i] = DisabledByte(bytes[i]);
+    if (i % kValueSize != kKept) bytes[i] = kDisabledByte[bytes[i]];
   }
 }
 
@@ -131,29 +131,38 @@ void MapBgr555(std::uint8_t* values, std::size_t count) {
   }
 }
 
-}  // namespace
-
-void MakeValuesDisabled(std::uint8_t* values, std::size_t count, ValueForm form) {
+template <bool kWithSse2>
+void MapValues(std::uint8_t* values, std::size_t count, ValueForm form) {
   switch (form) {
     case ValueForm::kIndex8:
     case ValueForm::kIndex16:
       return;  // an index names a colour-map entry; the entry is what gets mapped
     case ValueForm::kGrey8:
-      MapBytes<1, 1>(values, count);
+      MapBytes<1, 1, kWithSse2>(values, count);
       return;
     case ValueForm::kGreyAlpha16:
-      MapBytes<2, 1>(values, 2 * count);
+      MapBytes<2, 1, kWithSse2>(values, 2 * count);
       return;
     case ValueForm::kBgr555:
       MapBgr555(values, count);
       return;
     case ValueForm::kBgr24:
-      MapBytes<3, 3>(values, 3 * count);
+      MapBytes<3, 3, kWithSse2>(values, 3 * count);
       return;
     case ValueForm::kBgra32:
-      MapBytes<4, 3>(values, 4 * count);
+      MapBytes<4, 3, kWithSse2>(values, 4 * count);
       return;
   }
+}
+
+}  // namespace
+
+void MakeValuesDisabled(std::uint8_t* values, std::size_t count, ValueForm form) {
+  MapValues<true>(values, count, form);
+}
+
+void MakeValuesDisabledPortably(std::uint8_t* values, std::size_t count, ValueForm form) {
+  MapValues<false>(values, count, form);
 }
 
 }  // namespace btndim
