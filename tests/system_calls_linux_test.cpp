@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -19,6 +20,11 @@ namespace {
 
 using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
 namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // How many calls of `call` the strace log at `log` shows on the descriptor that the open call
 // matching `opened` returned, up to that descriptor's close.
@@ -55,10 +61,13 @@ TEST(SystemCallLinuxTest, TheUsualIconIsReadInOneCallAndItsCopyWrittenInOne) {
   options.executable = strace;
   options.args = {"-o", log.string(), "-e", "trace=openat,read,write,close", BtndimPath().string()};
 
-  DetachedRun run(dir.path(), options);
-  const std::optional<int> status = run.WaitForExit();
+  TerminalSession session(dir.path(), options);
+  ASSERT_TRUE(session.WaitUntilKeyWait()) << session.output();
+  session.Type("x");
+  const std::optional<int> status = session.WaitForExit();
 
-  ASSERT_TRUE(ExitedWithZero(status));
+  // strace says on the terminal what went wrong, if anything did.
+  ASSERT_TRUE(ExitedWithZero(status)) << session.output() << ReadText(log);
   ASSERT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
   EXPECT_EQ(CallsOnOpenedFile(log, std::regex(R"(^openat\(AT_FDCWD, "icon\.tga")"), "read"), 1);
   // An unnamed file in the folder, or a temporary name where the file system has none.
