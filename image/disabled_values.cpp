@@ -15,8 +15,7 @@ namespace {
 
 // The map in byte arithmetic: (v + 23) / 2 below 128 and (v + 24) / 2 from 128 up, rounded down
 // (that is (v + 1) / 2 + 11 and v / 2 + 12), plus 1 for 1 (13, not 12) and 5 for 32 (32, not
-// 27). No branch and no table: the SSE2 path computes it sixteen bytes at once, and it makes
-// the table.
+// 27). The table below is made from it; the SSE2 path computes the same, sixteen bytes at once.
 constexpr std::uint8_t DisabledByte(std::uint8_t v) {
   const auto rule = static_cast<std::uint8_t>((v + 23 + (v >> 7)) >> 1);
   return static_cast<std::uint8_t>(rule + (v == 1) + 5 * (v == 32));
