@@ -13,6 +13,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
 #include "tests/support/run_checks.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace btndim {
@@ -52,6 +53,7 @@ TEST(SystemCallLinuxTest, TheUsualIconIsReadInOneCallAndItsCopyWrittenInOne) {
   const fs::path strace = "/usr/bin/strace";
   if (!fs::exists(strace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
   if (UnderEmulation()) GTEST_SKIP() << "strace would see the emulator's system calls";
+  if (kSanitized) GTEST_SKIP() << "LeakSanitizer does not work under ptrace";
   const TempDir dir;
   const TempDir logs;
   const Bytes icon = Icon(64, 64);  // uncompressed 32-bit, 64 x 64: the usual button icon
