@@ -43,20 +43,26 @@ int Forward(const char* name, const char* path, int flags, mode_t mode) {
 // Calls to open() that pass a mode: those that may create a file.
 bool TakesMode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
 
+// open() or open64(), called `name`, with its optional mode in `args`: refused, or passed on.
+int OpenOrRefuse(const char* name, const char* path, int flags, std::va_list args) {
+  const mode_t mode = TakesMode(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  return Refused(flags) ? -1 : Forward(name, path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" int open(const char* path, int flags, ...) {
   std::va_list args;
   va_start(args, flags);
-  const mode_t mode = TakesMode(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  const int fd = OpenOrRefuse("open", path, flags, args);
   va_end(args);
-  return Refused(flags) ? -1 : Forward("open", path, flags, mode);
+  return fd;
 }
 
 extern "C" int open64(const char* path, int flags, ...) {
   std::va_list args;
   va_start(args, flags);
-  const mode_t mode = TakesMode(flags) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  const int fd = OpenOrRefuse("open64", path, flags, args);
   va_end(args);
-  return Refused(flags) ? -1 : Forward("open64", path, flags, mode);
+  return fd;
 }
