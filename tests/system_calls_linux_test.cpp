@@ -1,20 +1,24 @@
-// The system calls of the usual icon, as strace sees them: its file read in one call, its copy
-// written in one.
+// btndim's system calls as strace sees and steers them: the usual icon read in one call and its
+// copy written in one; a close that fails leaves nothing under the copy's name.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/btndim_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
+#include "tests/support/listing.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/texts.h"
 
 namespace btndim {
 namespace {
@@ -49,18 +53,25 @@ int CallsOnOpenedFile(const fs::path& log, const std::regex& opened, const std::
   return fd.empty() ? -1 : calls;
 }
 
+const fs::path kStrace = "/usr/bin/strace";
+
+// Why btndim cannot be traced here, or empty if it can.
+std::string WhyNotTraceable() {
+  if (!fs::exists(kStrace)) return "needs strace (apt-get install strace)";
+  if (UnderEmulation()) return "strace would see the emulator's system calls";
+  if (kSanitized) return "LeakSanitizer does not work under ptrace";
+  return {};
+}
+
 TEST(SystemCallLinuxTest, TheUsualIconIsReadInOneCallAndItsCopyWrittenInOne) {
-  const fs::path strace = "/usr/bin/strace";
-  if (!fs::exists(strace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
-  if (UnderEmulation()) GTEST_SKIP() << "strace would see the emulator's system calls";
-  if (kSanitized) GTEST_SKIP() << "LeakSanitizer does not work under ptrace";
+  if (const std::string why = WhyNotTraceable(); !why.empty()) GTEST_SKIP() << why;
   const TempDir dir;
   const TempDir logs;
   const Bytes icon = Icon(64, 64);  // uncompressed 32-bit, 64 x 64: the usual button icon
   WriteFile(dir / "icon.tga", icon);
   const fs::path log = logs / "strace.log";
   LaunchOptions options;
-  options.executable = strace;
+  options.executable = kStrace;
   options.args = {"-o", log.string(), "-e", "trace=openat,read,write,close", BtndimPath().string()};
 
   TerminalSession session(dir.path(), options);
@@ -76,6 +87,84 @@ TEST(SystemCallLinuxTest, TheUsualIconIsReadInOneCallAndItsCopyWrittenInOne) {
   const std::regex copy(
       R"re(^openat\(AT_FDCWD, "(\.|\./\.btndim-[^"]*)", .*(O_TMPFILE|O_CREAT))re");
   EXPECT_EQ(CallsOnOpenedFile(log, copy, "write"), 1);
+}
+
+// The number, among all close calls in the strace log at `log`, of the close of the descriptor
+// that the first open call matching `opened` returned; 0 if there is none.
+int CloseNumberOfOpenedFile(const fs::path& log, const std::regex& opened) {
+  std::ifstream in(log);
+  std::string line;
+  std::string fd;
+  int closes = 0;
+  const std::regex returned(R"(= (\d+)$)");
+  while (std::getline(in, line)) {
+    std::smatch match;
+    if (line.rfind("close(", 0) == 0) {
+      ++closes;
+      if (!fd.empty() && line.rfind("close(" + fd + ")", 0) == 0) return closes;
+    } else if (fd.empty() && std::regex_search(line, opened) &&
+               std::regex_search(line, match, returned)) {
+      fd = match[1];
+    }
+  }
+  return 0;
+}
+
+// A close can fail after all the writes went well (a write-back error, on NFS say), and the copy
+// is then not whole: its line says so, nothing stays under its name nor under a temporary one,
+// and the run goes on. A first run finds which close is the first copy's; strace makes that one
+// fail in a second.
+TEST(SystemCallLinuxTest, ACopyWhoseCloseFailsIsReportedAndLeavesNothing) {
+  if (const std::string why = WhyNotTraceable(); !why.empty()) GTEST_SKIP() << why;
+  if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
+  const std::regex copy(
+      R"re(^openat\(AT_FDCWD, "(\.|\./\.btndim-[^"]*)", .*(O_TMPFILE|O_CREAT))re");
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "an unnamed file, named before its close"
+                         : "a temporary name, renamed after its close");
+    const TempDir dir;
+    const TempDir logs;
+    const Bytes icons[] = {Icon(64, 64), Icon(2, 2)};
+    WriteFile(dir / "a.tga", icons[0]);
+    WriteFile(dir / "b.tga", icons[1]);
+    const Files before = Snapshot(dir.path());
+    const fs::path log = logs / "strace.log";
+    LaunchOptions options;
+    options.executable = kStrace;
+    options.refuse_unnamed_files = !unnamed;
+    options.args = {"-o", log.string(), "-e", "trace=openat,close", BtndimPath().string()};
+    const RunResult calibration = RunAndPress(dir.path(), options);
+    ASSERT_TRUE(ExitedWithZero(calibration.status)) << calibration.output << ReadText(log);
+    const int close_number = CloseNumberOfOpenedFile(log, copy);
+    ASSERT_GT(close_number, 0) << ReadText(log);
+    // The copies took the way this case is about.
+    ASSERT_EQ(ReadText(log).find(".btndim-") == std::string::npos, unnamed) << ReadText(log);
+    fs::remove(dir / "DISa.tga");
+    fs::remove(dir / "DISb.tga");
+
+    options.args = {"-o",
+                    log.string(),
+                    "-e",
+                    "trace=openat,close",
+                    "-e",
+                    "inject=close:error=EIO:when=" + std::to_string(close_number),
+                    BtndimPath().string()};
+    const RunResult run = RunAndPress(dir.path(), options);
+
+    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output << ReadText(log);
+    ASSERT_NE(ReadText(log).find("(INJECTED)"), std::string::npos) << ReadText(log);
+    const std::vector<std::string> lines = ListingLines(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    // The first file's close failed; the second was copied as usual.
+    const std::string failed = lines[0].substr(0, 5);
+    const std::string copied = lines[1].substr(0, 5);
+    EXPECT_EQ(lines[0], Line(failed, CannotWrite("DIS" + failed)));
+    EXPECT_EQ(lines[1], Line(copied, kSucceeded));
+    Files expected = before;
+    expected.emplace_back("DIS" + copied, DisabledCopyOf(icons[copied == "a.tga" ? 0 : 1]));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Snapshot(dir.path()), expected);
+  }
 }
 
 }  // namespace
