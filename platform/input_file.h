@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,25 +16,22 @@ class InputFile {
   // Never blocks: a FIFO or a device under that name is refused without being read.
   [[nodiscard]] static std::optional<InputFile> Open(const std::string& path);
 
-  InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
+  InputFile(InputFile&&) noexcept;
+  InputFile& operator=(InputFile&&) noexcept;
   ~InputFile();
 
   // The file's size in bytes when it was opened.
-  [[nodiscard]] std::uint64_t size() const { return size_; }
+  [[nodiscard]] std::uint64_t size() const;
 
   // Reads up to `count` bytes from the current position into `buffer`; fewer only at the end of
   // the file. Returns the number read, or nothing on a read error.
   [[nodiscard]] std::optional<std::size_t> Read(void* buffer, std::size_t count);
 
  private:
-  InputFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
-  void Close() noexcept;
+  struct State;  // the system's own handle, in its owner, and the size
+  explicit InputFile(std::unique_ptr<State> state);
 
-  std::intptr_t handle_;  // a file descriptor on POSIX, a HANDLE on Windows; -1 when none
-  std::uint64_t size_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace btndim

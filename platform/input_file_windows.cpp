@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/input_file.h"
@@ -8,11 +9,16 @@
 #include "platform/wide_string_windows.h"
 
 namespace btndim {
-namespace {
 
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+struct InputFile::State {
+  UniqueHandle file;
+  std::uint64_t size = 0;
+};
 
-}  // namespace
+InputFile::InputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile& InputFile::operator=(InputFile&&) noexcept = default;
+InputFile::~InputFile() = default;
 
 std::optional<InputFile> InputFile::Open(const std::string& path) {
   // Others may go on reading, writing or deleting the file meanwhile, as on POSIX. A folder
@@ -26,13 +32,11 @@ std::optional<InputFile> InputFile::Open(const std::string& path) {
   if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(file.get(), &size)) {
     return std::nullopt;
   }
-  return InputFile(reinterpret_cast<std::intptr_t>(file.Release()),
-                   static_cast<std::uint64_t>(size.QuadPart));
+  return InputFile(
+      std::make_unique<State>(State{std::move(file), static_cast<std::uint64_t>(size.QuadPart)}));
 }
 
-void InputFile::Close() noexcept {
-  if (handle_ != -1) ::CloseHandle(AsHandle(std::exchange(handle_, -1)));
-}
+std::uint64_t InputFile::size() const { return state_->size; }
 
 std::optional<std::size_t> InputFile::Read(void* buffer, std::size_t count) {
   auto* bytes = static_cast<unsigned char*>(buffer);
@@ -40,7 +44,7 @@ std::optional<std::size_t> InputFile::Read(void* buffer, std::size_t count) {
   while (total < count) {
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count - total, 1u << 30));
     DWORD got = 0;
-    if (!::ReadFile(AsHandle(handle_), bytes + total, chunk, &got, nullptr)) return std::nullopt;
+    if (!::ReadFile(state_->file.get(), bytes + total, chunk, &got, nullptr)) return std::nullopt;
     if (got == 0) break;
     total += got;
   }

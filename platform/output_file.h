@@ -2,10 +2,9 @@
 #define BTNDIM_PLATFORM_OUTPUT_FILE_H_
 
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace btndim {
 
@@ -27,10 +26,8 @@ class OutputFile {
   // takes no new file (no permission, read-only, full).
   [[nodiscard]] static std::optional<OutputFile> CreateNew(const std::string& path);
 
-  OutputFile(OutputFile&& other) noexcept;
-  OutputFile& operator=(OutputFile&& other) noexcept;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
+  OutputFile(OutputFile&&) noexcept;
+  OutputFile& operator=(OutputFile&&) noexcept;
   ~OutputFile();
 
   // Writes all `count` bytes. False if any of them could not be written (disk full, file-size
@@ -39,17 +36,17 @@ class OutputFile {
 
   // Gives the written file its name, in one step that fails if anything at all exists under it
   // (a file, a folder, a link, even a dangling one): nothing is ever replaced or followed. Then
-  // closes it. On any failure nothing is left behind.
+  // closes it. On any failure nothing is left behind. The file is done with either way: nothing
+  // but destruction may follow.
   [[nodiscard]] CommitResult Commit();
 
  private:
-  OutputFile(std::intptr_t handle, std::string path, std::string temporary_path)
-      : handle_(handle), path_(std::move(path)), temporary_path_(std::move(temporary_path)) {}
-  void Abandon() noexcept;
+  // The system's own handle, in its owner, the name to give and the temporary name, if any; its
+  // destructor closes the file and removes a temporary name, so what is not named goes.
+  struct State;
+  explicit OutputFile(std::unique_ptr<State> state);
 
-  std::intptr_t handle_;        // a file descriptor on POSIX, a HANDLE on Windows; -1 when none
-  std::string path_;            // the name the file gets
-  std::string temporary_path_;  // its name until then; empty for a file with no name yet
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace btndim

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/fd_io_posix.h"
+#include "platform/unique_fd_posix.h"
 
 namespace btndim {
 namespace {
@@ -74,62 +76,68 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+struct OutputFile::State {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    fd.Reset();
+    // An unnamed file goes with its descriptor; a temporary name is ours alone to remove.
+    if (!temporary_path.empty()) ::unlink(temporary_path.c_str());
+  }
+
+  std::string path;            // the name the file gets
+  std::string temporary_path;  // its name until then; empty for a file with no name yet
+  UniqueFd fd;
+};
+
+OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+OutputFile::OutputFile(OutputFile&&) noexcept = default;
+OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
+OutputFile::~OutputFile() = default;
+
 std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
-  // Every string is made before the file is, so running out of memory never strands its
-  // descriptor.
+  // All memory is taken before the file is made, so running out of it never strands the file.
+  auto state = std::make_unique<State>();
+  state->path = path;
   const std::string folder = FolderOf(path);
-  std::string name_to_give = path;
   bool fallback = false;
-  const int fd = CreateUnnamed(folder, fallback);
-  if (fd >= 0) return OutputFile(fd, std::move(name_to_give), {});
+  state->fd.Reset(CreateUnnamed(folder, fallback));
+  if (state->fd.valid()) return OutputFile(std::move(state));
   if (!fallback) return std::nullopt;
   std::string temporary;
-  const int named_fd = CreateTemporary(folder, temporary);
-  if (named_fd < 0) return std::nullopt;
-  return OutputFile(named_fd, std::move(name_to_give), std::move(temporary));
+  state->fd.Reset(CreateTemporary(folder, temporary));
+  if (!state->fd.valid()) return std::nullopt;
+  state->temporary_path = std::move(temporary);
+  return OutputFile(std::move(state));
 }
 
 bool OutputFile::Write(const void* data, std::size_t count) {
-  return WriteAll(static_cast<int>(handle_), data, count);
+  return WriteAll(state_->fd.get(), data, count);
 }
 
 CommitResult OutputFile::Commit() {
-  const int fd = static_cast<int>(handle_);
-  if (temporary_path_.empty()) {
+  // Whatever happens here, the file is done with: what is left of it goes with `file`.
+  const std::unique_ptr<State> file = std::move(state_);
+  if (file->temporary_path.empty()) {
     // linkat() fails if anything exists under the name, a dangling link included. close()
     // comes after, since the descriptor is the file's only handle; a failed close (a failed
     // write-back, on NFS say) takes the name away again, which this process just gave.
-    if (::linkat(AT_FDCWD, ProcFdPath(fd).c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) !=
-        0) {
-      Abandon();
+    const std::string fd_path = ProcFdPath(file->fd.get());
+    if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, file->path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       return CommitResult::kNotNamed;
     }
-    handle_ = -1;
-    if (::close(fd) != 0) {
-      ::unlink(path_.c_str());
+    if (!file->fd.Close()) {
+      ::unlink(file->path.c_str());
       return CommitResult::kNotWritten;
     }
     return CommitResult::kOk;
   }
   // A temporary name: the file is closed whole first, then renamed.
-  handle_ = -1;
-  if (::close(fd) != 0) {
-    Abandon();
-    return CommitResult::kNotWritten;
-  }
-  if (!RenameWithoutReplacing(temporary_path_, path_)) {
-    Abandon();
-    return CommitResult::kNotNamed;
-  }
-  temporary_path_.clear();
+  if (!file->fd.Close()) return CommitResult::kNotWritten;
+  if (!RenameWithoutReplacing(file->temporary_path, file->path)) return CommitResult::kNotNamed;
+  file->temporary_path.clear();
   return CommitResult::kOk;
-}
-
-void OutputFile::Abandon() noexcept {
-  if (handle_ >= 0) ::close(static_cast<int>(std::exchange(handle_, -1)));
-  // An unnamed file goes with its descriptor; a temporary name is ours alone to remove.
-  if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
-  temporary_path_.clear();
 }
 
 }  // namespace btndim

@@ -4,15 +4,16 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/output_file.h"
+#include "platform/unique_handle_windows.h"
 #include "platform/wide_string_windows.h"
 
 namespace btndim {
 namespace {
-
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // The longest path the wide API takes, in UTF-16 units, with its terminating zero.
 constexpr std::size_t kMaxPath = 32768;
@@ -74,25 +75,48 @@ Renamed RenameOpenFile(HANDLE file, const std::string& path) {
 
 }  // namespace
 
+struct OutputFile::State {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    // Still marked for deletion, an open file goes as its handle closes; a closed one, or one the
+    // file system would not mark, by name.
+    file.Reset(INVALID_HANDLE_VALUE);
+    if (!temporary_path.empty()) DeleteByName(temporary_path);
+  }
+
+  std::string path;            // the name the file gets
+  std::string temporary_path;  // its name until then; empty once it has its own
+  UniqueHandle file;
+};
+
+OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+OutputFile::OutputFile(OutputFile&&) noexcept = default;
+OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
+OutputFile::~OutputFile() = default;
+
 std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
   // A temporary name beside the copy that no "*.tga" search matches and that no other file has:
   // the process's number and a count, with CREATE_NEW so it never collides. An ordinary file:
   // the attributes stay with it when it is renamed, and the copy is one to keep.
   static std::atomic<unsigned> count{0};
-  // Every string is made before the file is, so running out of memory never strands its handle.
-  std::string name_to_give = path;
+  // All memory is taken before the file is made, so running out of it never strands the file.
+  auto state = std::make_unique<State>();
+  state->path = path;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[64];
     std::snprintf(name, sizeof name, ".btndim-%lu-%u.tmp",
                   static_cast<unsigned long>(::GetCurrentProcessId()), count++);
     std::string temporary = FolderPrefixOf(path) + name;
-    const HANDLE file = ::CreateFileW(WideFromUtf8(temporary).c_str(), GENERIC_WRITE | DELETE, 0,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
+    const std::wstring wide = WideFromUtf8(temporary);
+    state->file.Reset(::CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (state->file.valid()) {
+      state->temporary_path = std::move(temporary);
       // Best effort: where the file system refuses it, a dying process leaves the temporary file.
-      static_cast<void>(DeleteOnClose(file, true));
-      return OutputFile(reinterpret_cast<std::intptr_t>(file), std::move(name_to_give),
-                        std::move(temporary));
+      static_cast<void>(DeleteOnClose(state->file.get(), true));
+      return OutputFile(std::move(state));
     }
     if (::GetLastError() != ERROR_FILE_EXISTS) break;
   }
@@ -104,7 +128,7 @@ bool OutputFile::Write(const void* data, std::size_t count) {
   while (count > 0) {
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(AsHandle(handle_), bytes, chunk, &written, nullptr) || written == 0) {
+    if (!::WriteFile(state_->file.get(), bytes, chunk, &written, nullptr) || written == 0) {
       return false;
     }
     bytes += written;
@@ -114,25 +138,22 @@ bool OutputFile::Write(const void* data, std::size_t count) {
 }
 
 CommitResult OutputFile::Commit() {
-  const HANDLE file = AsHandle(handle_);
+  // Whatever happens here, the file is done with: what is left of it goes with `file`.
+  const std::unique_ptr<State> file = std::move(state_);
   // Named through its handle while still marked for deletion, so a process killed at any moment
   // leaves a whole copy or nothing: one that dies before the mark comes off takes the named file
   // with it. The name is given without replacing anything.
-  switch (RenameOpenFile(file, path_)) {
+  switch (RenameOpenFile(file->file.get(), file->path)) {
     case Renamed::kYes:
-      handle_ = -1;
-      temporary_path_.clear();
-      if (!DeleteOnClose(file, false)) {
-        ::CloseHandle(file);  // still marked: the copy goes with its handle
-        return CommitResult::kNotWritten;
-      }
-      if (!::CloseHandle(file)) {
-        DeleteByName(path_);
+      file->temporary_path.clear();
+      // Still marked, the copy goes as its handle closes.
+      if (!DeleteOnClose(file->file.get(), false)) return CommitResult::kNotWritten;
+      if (!file->file.Close()) {
+        DeleteByName(file->path);
         return CommitResult::kNotWritten;
       }
       return CommitResult::kOk;
     case Renamed::kNameTaken:
-      Abandon();
       return CommitResult::kNotNamed;
     case Renamed::kRefused:
       break;
@@ -140,26 +161,14 @@ CommitResult OutputFile::Commit() {
   // A file system that renames no open file: it is closed whole first, then renamed by name; a
   // rename without MOVEFILE_REPLACE_EXISTING fails if anything exists under the name. A kill
   // between the two leaves the temporary file.
-  handle_ = -1;
-  static_cast<void>(DeleteOnClose(file, false));
-  if (!::CloseHandle(file)) {
-    Abandon();
-    return CommitResult::kNotWritten;
-  }
-  if (!::MoveFileExW(WideFromUtf8(temporary_path_).c_str(), WideFromUtf8(path_).c_str(), 0)) {
-    Abandon();
+  static_cast<void>(DeleteOnClose(file->file.get(), false));
+  if (!file->file.Close()) return CommitResult::kNotWritten;
+  if (!::MoveFileExW(WideFromUtf8(file->temporary_path).c_str(), WideFromUtf8(file->path).c_str(),
+                     0)) {
     return CommitResult::kNotNamed;
   }
-  temporary_path_.clear();
+  file->temporary_path.clear();
   return CommitResult::kOk;
-}
-
-void OutputFile::Abandon() noexcept {
-  // Still marked for deletion, an open file goes as its handle closes; a closed one, or one the
-  // file system would not mark, by name.
-  if (handle_ != -1) ::CloseHandle(AsHandle(std::exchange(handle_, -1)));
-  if (!temporary_path_.empty()) DeleteByName(temporary_path_);
-  temporary_path_.clear();
 }
 
 }  // namespace btndim

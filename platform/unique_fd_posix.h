@@ -27,6 +27,13 @@ class UniqueFd {
   // Gives up ownership without closing.
   [[nodiscard]] int Release() { return std::exchange(fd_, -1); }
 
+  // Closes the owned descriptor now, for a caller to whom a failed close matters (a write-back
+  // error). False if it failed or nothing was owned; either way nothing is owned afterwards.
+  [[nodiscard]] bool Close() {
+    const int fd = Release();
+    return fd >= 0 && ::close(fd) == 0;
+  }
+
   // Closes the owned descriptor, if any, and owns `fd` instead. Linux closes the descriptor even
   // when close() fails, so it is never retried.
   void Reset(int fd = -1) {

@@ -24,6 +24,13 @@ class UniqueHandle {
   [[nodiscard]] HANDLE get() const { return handle_; }
   [[nodiscard]] bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+  // Closes the owned handle now, for a caller to whom a failed close matters. False if it failed
+  // or nothing was owned; either way nothing is owned afterwards.
+  [[nodiscard]] bool Close() {
+    const bool owned = valid();
+    const HANDLE handle = Release();
+    return owned && ::CloseHandle(handle) != 0;
+  }
   void Reset(HANDLE handle) {
     if (valid()) ::CloseHandle(handle_);
     handle_ = handle;
