@@ -57,8 +57,9 @@ std::uint8_t Disabled5BitAsDecoded(std::uint8_t decoded) {
 }
 
 bool FiveBitChannels(const tools::TgaForm& form) {
-  const int depth = (form.image_type & 7) == 1 ? form.colour_map_entry_size : form.pixel_depth;
-  return (form.image_type & 7) != 3 && (depth == 15 || depth == 16);
+  const bool mapped = form.base_type() == tools::kColourMapped;
+  const int depth = mapped ? form.colour_map_entry_size : form.pixel_depth;
+  return form.base_type() != tools::kGreyscale && (depth == 15 || depth == 16);
 }
 
 Bytes CopyOf(const testing::TempDir& dir, const Bytes& file) {
@@ -79,7 +80,7 @@ TEST(IndependentDecoderTest, EveryDecodedPixelOfTheCopyIsTheSourcesDisabled) {
     const auto picture = tools::SampleIconPixels(side, side, 3, true);
     for (const tools::TgaForm& form : tools::EveryForm()) {
       // stb_image refuses a colour map in a true-colour or greyscale file; it reads the rest.
-      if ((form.image_type & 7) != 1 && form.colour_map_entry_size != 0) continue;
+      if (form.base_type() != tools::kColourMapped && form.colour_map_entry_size != 0) continue;
       SCOPED_TRACE(::testing::Message() << form.name << " " << side << "x" << side);
       const Bytes file = tools::TgaFileInForm(form, side, side, picture);
       const Decoded source = Decode(file);

@@ -184,9 +184,9 @@ TEST_F(TgaImageTest, RunLengthEncodedIconsLargerThanTheFirstReadAreCopiedWhole) 
   const auto pixels = tools::SampleIconPixels(64, 64, 2, true);
   int beyond_the_first_read = 0;
   for (const tools::TgaForm& form : tools::EveryForm()) {
-    if (form.image_type < 9) continue;
+    if (!form.rle()) continue;
     tools::TgaForm raw_form = form;
-    raw_form.image_type = static_cast<std::uint8_t>(form.image_type - 8);
+    raw_form.image_type = form.base_type();
     const Bytes raw = tools::TgaFileInForm(raw_form, 64, 64, pixels);
     const std::size_t value_size = (form.pixel_depth + 7u) / 8u;
     for (const bool over_long : {false, true}) {

@@ -1,10 +1,7 @@
 #include "tools/tga_forms.h"
 
-#include <stdexcept>
-#include <string>
-
-#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -57,46 +54,70 @@ Bgra Coarse(const Bgra& p) {
 const Bytes kImageId = {'b', 't', 'n', 'd', 'i', 'm', ' ', 't', 'e', 's',
                         't', ' ', 'i', 'c', 'o', 'n', 0,   1,   32,  200};
 
+// What a form has beyond its type and depths; any of them together.
+enum Extra : unsigned {
+  kPlain = 0,
+  kWithImageId = 1,    // an image ID before the colour map
+  kBottomUp = 2,       // bottom row first
+  kPacketsInRows = 4,  // RLE packets end with their scan line
+};
+constexpr std::uint8_t kNoMap = 0;
+
+TgaForm Form(const char* name, unsigned image_type, std::uint8_t pixel_depth,
+             std::uint8_t colour_map_entry_size = kNoMap, unsigned extras = kPlain) {
+  return {name,
+          static_cast<std::uint8_t>(image_type),
+          pixel_depth,
+          colour_map_entry_size,
+          (extras & kWithImageId) != 0,
+          (extras & kBottomUp) != 0,
+          (extras & kPacketsInRows) == 0};
+}
+
 }  // namespace
 
 const std::vector<TgaForm>& EveryForm() {
   static const std::vector<TgaForm> forms = {
-      {"raw32", 2, 32},
-      {"rle32", 10, 32},
-      {"rle32lines", 10, 32, 0, false, false, false},
-      {"raw24", 2, 24, 0, false, true},
-      {"rle24", 10, 24, 0, false, true},
-      {"raw16", 2, 16},
-      {"rle16", 10, 16},
-      {"raw15", 2, 15},
-      {"rle15", 10, 15, 0, false, true},
-      {"grey8", 3, 8},
-      {"rlegrey8", 11, 8},
-      {"grey16", 3, 16},
-      {"rlegrey16", 11, 16, 0, false, true},
-      {"mapped8x24", 1, 8, 24},
-      {"rlemapped8x24", 9, 8, 24, false, true},
-      {"mapped8x32", 1, 8, 32},
-      {"rlemapped8x32", 9, 8, 32},
-      {"mapped8x16", 1, 8, 16},
-      {"mapped8x15", 1, 8, 15},
-      {"mapped8x8", 1, 8, 8},
-      {"mapped16x24", 1, 16, 24},
-      {"rlemapped16x32", 9, 16, 32},
-      {"id32", 2, 32, 0, true},
-      {"rleid24", 10, 24, 0, true, true},
-      {"rleidmapped8x24", 9, 8, 24, true},
-      {"raw32withmap", 2, 32, 24},
-      {"rlegrey8withmap", 11, 8, 32, true},
+      // True colour: pixel depth.
+      Form("raw32", kTrueColour, 32),
+      Form("rle32", kRle | kTrueColour, 32),
+      Form("rle32lines", kRle | kTrueColour, 32, kNoMap, kPacketsInRows),
+      Form("raw24", kTrueColour, 24, kNoMap, kBottomUp),
+      Form("rle24", kRle | kTrueColour, 24, kNoMap, kBottomUp),
+      Form("raw16", kTrueColour, 16),
+      Form("rle16", kRle | kTrueColour, 16),
+      Form("raw15", kTrueColour, 15),
+      Form("rle15", kRle | kTrueColour, 15, kNoMap, kBottomUp),
+      // Greyscale: pixel depth (16: grey and alpha).
+      Form("grey8", kGreyscale, 8),
+      Form("rlegrey8", kRle | kGreyscale, 8),
+      Form("grey16", kGreyscale, 16),
+      Form("rlegrey16", kRle | kGreyscale, 16, kNoMap, kBottomUp),
+      // Colour-mapped: index depth, entry depth.
+      Form("mapped8x24", kColourMapped, 8, 24),
+      Form("rlemapped8x24", kRle | kColourMapped, 8, 24, kBottomUp),
+      Form("mapped8x32", kColourMapped, 8, 32),
+      Form("rlemapped8x32", kRle | kColourMapped, 8, 32),
+      Form("mapped8x16", kColourMapped, 8, 16),
+      Form("mapped8x15", kColourMapped, 8, 15),
+      Form("mapped8x8", kColourMapped, 8, 8),
+      Form("mapped16x24", kColourMapped, 16, 24),
+      Form("rlemapped16x32", kRle | kColourMapped, 16, 32),
+      // With an image ID.
+      Form("id32", kTrueColour, 32, kNoMap, kWithImageId),
+      Form("rleid24", kRle | kTrueColour, 24, kNoMap, kWithImageId | kBottomUp),
+      Form("rleidmapped8x24", kRle | kColourMapped, 8, 24, kWithImageId),
+      // A colour map the pixels do not use.
+      Form("raw32withmap", kTrueColour, 32, 24),
+      Form("rlegrey8withmap", kRle | kGreyscale, 8, 32, kWithImageId),
   };
   return forms;
 }
 
 Bytes TgaFileInForm(const TgaForm& form, std::uint16_t width, std::uint16_t height,
                     const std::vector<Bgra>& pixels) {
-  const int base_type = form.image_type & 7;
-  const bool mapped = base_type == 1;
-  const bool grey = base_type == 3;
+  const bool mapped = form.base_type() == kColourMapped;
+  const bool grey = form.base_type() == kGreyscale;
   const std::size_t pixel_count = std::size_t{width} * height;
 
   TgaFields fields;
@@ -159,7 +180,7 @@ Bytes TgaFileInForm(const TgaForm& form, std::uint16_t width, std::uint16_t heig
   }
 
   Bytes file = TgaPrelude(fields);
-  if (form.image_type >= 9) {
+  if (form.rle()) {
     const std::size_t value_size = (form.pixel_depth + 7u) / 8u;
     values = RleEncode(values, value_size, width, form.cross_lines);
   }

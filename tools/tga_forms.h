@@ -9,6 +9,12 @@
 
 namespace btndim::tools {
 
+// Image types as a TGA header holds them; run-length encoding adds kRle to the type.
+inline constexpr std::uint8_t kColourMapped = 1;
+inline constexpr std::uint8_t kTrueColour = 2;
+inline constexpr std::uint8_t kGreyscale = 3;
+inline constexpr std::uint8_t kRle = 8;
+
 // One of the TGA forms paint programs write.
 struct TgaForm {
   const char* name;  // short, fit for a file name: "rle24", "mapped8x32", ...
@@ -18,6 +24,12 @@ struct TgaForm {
   bool image_id = false;                   // an image ID before the colour map
   bool bottom_up = false;                  // the origin bit: bottom row first
   bool cross_lines = true;                 // RLE packets may go on into the next scan line
+
+  [[nodiscard]] bool rle() const { return (image_type & kRle) != 0; }
+  // The image type without run-length encoding: kColourMapped, kTrueColour or kGreyscale.
+  [[nodiscard]] std::uint8_t base_type() const {
+    return static_cast<std::uint8_t>(image_type & ~kRle);
+  }
 };
 
 // Every form btndim converts: true colour at 15, 16, 24 and 32 bits, greyscale at 8 and 16,
