@@ -55,12 +55,12 @@ class ScopedAddressSpaceLimit {
 TEST(TgaImageLinuxTest, HugeClaimsAreRejectedWithoutAllocating) {
   if (testing::kSanitized) GTEST_SKIP() << "an address-space limit and AddressSanitizer do not mix";
   const testing::TempDir dir;
-  // 16 bytes that claim 65535 x 65535 pixels, a block of about 17 GB, and a colour map of 65535
-  // 32-bit entries (256 KiB) in a file of 18 bytes. With only a little room left, allocating
+  // Whole headers of 18 bytes that claim 65535 x 65535 32-bit pixels, a block of about 17 GB,
+  // and a colour map of 65535 32-bit entries (256 KiB). With only a little room left, allocating
   // first would throw; the size check must come first.
   const std::string huge = (dir / "huge.tga").string();
   const std::string map = (dir / "map.tga").string();
-  testing::WriteFile(huge, {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  testing::WriteFile(huge, {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 8});
   testing::WriteFile(map, {0, 1, 1, 0, 0, 0xFF, 0xFF, 32, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0});
   TgaImage huge_image(huge);
   TgaImage map_image(map);

@@ -306,11 +306,11 @@ TEST_F(TgaImageTest, HeadersOfOtherFormsAreUnsupported) {
   EXPECT_EQ(ReadResult(Bytes(header.begin(), header.end() - 1)), LoadResult::kTruncated);
 }
 
-TEST_F(TgaImageTest, HugeClaimsAreRejectedWithoutAllocating) {
-  // 16 bytes that claim 65535 x 65535 pixels, a block of about 17 GB, and a colour map of 65535
-  // 32-bit entries in a file of 18 bytes. Allocating first would take the memory or throw; the
-  // size check must come first.
-  EXPECT_EQ(ReadResult({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
+TEST_F(TgaImageTest, HugeClaimsInWholeHeadersAreTruncatedFiles) {
+  // Whole headers, so the claims are read: 65535 x 65535 32-bit pixels (about 17 GB), and a
+  // colour map of 65535 32-bit entries, each in a file of 18 bytes. That no memory is asked for
+  // them is measured by AllocationTest and, with an address-space limit, by TgaImageLinuxTest.
+  EXPECT_EQ(ReadResult({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 8}),
             LoadResult::kTruncated);
   EXPECT_EQ(ReadResult({0, 1, 1, 0, 0, 0xFF, 0xFF, 32, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0}),
             LoadResult::kTruncated);
