@@ -31,26 +31,52 @@ std::string ReadText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// How many calls of `call` the strace log at `log` shows on the descriptor that the open call
-// matching `opened` returned, up to that descriptor's close.
-int CallsOnOpenedFile(const fs::path& log, const std::regex& opened, const std::string& call) {
+// What an strace log shows of the file that the first open call matching a pattern opened.
+struct TracedFile {
+  bool found = false;
+  std::vector<std::string> calls;  // the calls on its descriptor after the open, up to its close
+  int close_number = 0;            // its close's place among all close calls; 0 if none
+};
+
+TracedFile FollowOpenedFile(const fs::path& log, const std::regex& opened) {
   std::ifstream in(log);
   std::string line;
   std::string fd;
-  int calls = 0;
+  TracedFile file;
+  int closes = 0;
   const std::regex returned(R"(= (\d+)$)");
   while (std::getline(in, line)) {
+    const bool close = line.rfind("close(", 0) == 0;
+    closes += close ? 1 : 0;
     std::smatch match;
     if (fd.empty()) {
       if (std::regex_search(line, opened) && std::regex_search(line, match, returned)) {
         fd = match[1];
+        file.found = true;
       }
       continue;
     }
-    if (line.rfind("close(" + fd + ")", 0) == 0) break;
-    if (line.rfind(call + "(" + fd + ",", 0) == 0) ++calls;
+    if (close && line.rfind("close(" + fd + ")", 0) == 0) {
+      file.close_number = closes;
+      break;
+    }
+    const std::size_t arguments = line.find('(');
+    if (arguments != std::string::npos &&
+        line.compare(arguments + 1, fd.size() + 1, fd + ",") == 0) {
+      file.calls.push_back(line);
+    }
   }
-  return fd.empty() ? -1 : calls;
+  return file;
+}
+
+// How many calls of `call` the strace log at `log` shows on the file that the first open call
+// matching `opened` opened; -1 if there is no such open.
+int CallsOnOpenedFile(const fs::path& log, const std::regex& opened, const std::string& call) {
+  const TracedFile file = FollowOpenedFile(log, opened);
+  if (!file.found) return -1;
+  return static_cast<int>(std::count_if(file.calls.begin(), file.calls.end(), [&](const auto& c) {
+    return c.rfind(call + "(", 0) == 0;
+  }));
 }
 
 const fs::path kStrace = "/usr/bin/strace";
@@ -89,27 +115,6 @@ TEST(SystemCallLinuxTest, TheUsualIconIsReadInOneCallAndItsCopyWrittenInOne) {
   EXPECT_EQ(CallsOnOpenedFile(log, copy, "write"), 1);
 }
 
-// The number, among all close calls in the strace log at `log`, of the close of the descriptor
-// that the first open call matching `opened` returned; 0 if there is none.
-int CloseNumberOfOpenedFile(const fs::path& log, const std::regex& opened) {
-  std::ifstream in(log);
-  std::string line;
-  std::string fd;
-  int closes = 0;
-  const std::regex returned(R"(= (\d+)$)");
-  while (std::getline(in, line)) {
-    std::smatch match;
-    if (line.rfind("close(", 0) == 0) {
-      ++closes;
-      if (!fd.empty() && line.rfind("close(" + fd + ")", 0) == 0) return closes;
-    } else if (fd.empty() && std::regex_search(line, opened) &&
-               std::regex_search(line, match, returned)) {
-      fd = match[1];
-    }
-  }
-  return 0;
-}
-
 // A close can fail after all the writes went well (a write-back error, on NFS say), and the copy
 // is then not whole: its line says so, nothing stays under its name nor under a temporary one,
 // and the run goes on. A first run finds which close is the first copy's; strace makes that one
@@ -135,7 +140,7 @@ TEST(SystemCallLinuxTest, ACopyWhoseCloseFailsIsReportedAndLeavesNothing) {
     options.args = {"-o", log.string(), "-e", "trace=openat,close", BtndimPath().string()};
     const RunResult calibration = RunAndPress(dir.path(), options);
     ASSERT_TRUE(ExitedWithZero(calibration.status)) << calibration.output << ReadText(log);
-    const int close_number = CloseNumberOfOpenedFile(log, copy);
+    const int close_number = FollowOpenedFile(log, copy).close_number;
     ASSERT_GT(close_number, 0) << ReadText(log);
     // The copies took the way this case is about.
     ASSERT_EQ(ReadText(log).find(".btndim-") == std::string::npos, unnamed) << ReadText(log);
