@@ -23,6 +23,9 @@ class EntryLine {
   // columns the terminal draws it in.
   std::size_t AppendName(std::string_view name);
 
+  // What the line holds so far.
+  [[nodiscard]] std::string_view text() const { return {text_, size_}; }
+
   // Writes what the line holds to the console, and empties it.
   void Write();
 

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "driver/banner.h"
-#include "driver/process_file.h"
+#include "driver/copy_batch.h"
 #include "platform/console.h"
 #include "platform/directory_search.h"
+#include "platform/file_descriptor_budget.h"
 #include "platform/key_wait.h"
 #include "platform/stop_request.h"
 
@@ -18,8 +19,15 @@ constexpr char kNoFiles[] = "No *.tga files in current directory!\n";
 constexpr char kHeading[] = "\nListing of .tga files\n\n";
 constexpr char kNoMemoryToGoOn[] = "Not enough memory to go on!\n";
 
-// The search and one ProcessFile() per entry, until the entries run out or a stop is requested.
+// Descriptors that the procedure opens while a batch holds its copies: the search, the input,
+// the look for an existing copy, the next copy, the folder's sync.
+constexpr std::size_t kDescriptorsInUse = 5;
+
+// The search and one entry after another through a batch, until the entries run out or a stop is
+// requested.
 void ListFolder(const StopRequest& stop) noexcept {
+  const std::size_t spare = SpareFileDescriptors(CopyBatch::kMostEntries + kDescriptorsInUse);
+  CopyBatch batch(&stop, spare > kDescriptorsInUse ? spare - kDescriptorsInUse : 1);
   bool listing = false;
   try {
     std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);
@@ -31,11 +39,14 @@ void ListFolder(const StopRequest& stop) noexcept {
     }
     ConsoleWrite(kHeading);
     listing = true;
-    for (; entry && !stop.pending(); entry = search->Next()) ProcessFile(*entry);
+    for (; entry && !stop.pending(); entry = search->Next()) batch.Add(*entry);
+    batch.Close();
   } catch (...) {
-    // Only running out of memory can throw here, and only in the search (ProcessFile() takes
-    // care of its own): a search that could not start found nothing, as one that can't read
-    // the folder does; one that can't name its next entry can't go on, and says so.
+    // Only running out of memory can throw here, and only in the search (the batch takes care
+    // of its own): a search that could not start found nothing, as one that can't read the
+    // folder does; one that can't name its next entry can't go on, and says so, after the
+    // lines of the entries it had.
+    batch.Close();
     ConsoleWrite(listing ? kNoMemoryToGoOn : kNoFiles);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "image/disabled_values.h"
 #include "image/rle_packets.h"
@@ -15,8 +16,7 @@ namespace {
 // The first read takes this much: the header and the whole image data of an uncompressed 32-bit
 // 64 x 64 icon, so the usual button icon is read in one system call. Bounded, so a header that
 // lies costs nothing.
-constexpr std::size_t kReadAhead =
-    kTgaHeaderSize + std::size_t{4} * kSizeLimit * kSizeLimit;
+constexpr std::size_t kReadAhead = kTgaHeaderSize + std::size_t{4} * kSizeLimit * kSizeLimit;
 
 }  // namespace
 
@@ -125,12 +125,9 @@ void TgaImage::MakeDisabled() {
 }
 
 SaveResult TgaImage::Save(const std::string& path) const {
-  if (image_end == 0) return SaveResult::kCannotWrite;  // nothing complete to write
-  std::optional<OutputFile> out = OutputFile::CreateNew(path);
-  if (!out) return SaveResult::kCannotCreate;
-  // One write: the file's bytes up to the end of the image data lie in the buffer in file order.
-  // An OutputFile that is not committed removes itself, so a failed copy leaves nothing behind.
-  if (!out->Write(bytes.get(), image_end)) return SaveResult::kCannotWrite;
+  std::optional<OutputFile> out;
+  const SaveResult written = SaveUnnamed(path, out);
+  if (written != SaveResult::kOk) return written;
   switch (out->Commit()) {
     case CommitResult::kOk:
       return SaveResult::kOk;
@@ -140,6 +137,20 @@ SaveResult TgaImage::Save(const std::string& path) const {
       break;
   }
   return SaveResult::kCannotWrite;
+}
+
+SaveResult TgaImage::SaveUnnamed(const std::string& path,
+                                 std::optional<OutputFile>& copy_out) const {
+  copy_out.reset();
+  if (image_end == 0) return SaveResult::kCannotWrite;  // nothing complete to write
+  std::optional<OutputFile> out = OutputFile::CreateNew(path);
+  if (!out) return SaveResult::kCannotCreate;
+  // One write: the file's bytes up to the end of the image data lie in the buffer in file order.
+  // An OutputFile that is not committed removes itself, so a failed copy leaves nothing behind.
+  if (!out->Write(bytes.get(), image_end)) return SaveResult::kCannotWrite;
+  out->StartWriteBack();
+  copy_out = std::move(out);
+  return SaveResult::kOk;
 }
 
 }  // namespace btndim

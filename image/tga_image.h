@@ -9,6 +9,7 @@
 #include "image/page_aligned_bytes.h"
 #include "image/tga_layout.h"
 #include "platform/input_file.h"
+#include "platform/output_file.h"
 
 namespace btndim {
 
@@ -60,6 +61,12 @@ class TgaImage {
   // under its name only once it is whole, and never replaces anything that exists under that
   // name. REQUIRES: ReadData() succeeded.
   [[nodiscard]] SaveResult Save(const std::string& path) const;
+
+  // Save() up to the naming: writes the image to a new file that Commit() will name `path`, its
+  // write-back started, and hands it over in `copy_out`. kOk, kCannotCreate or kCannotWrite; on
+  // a failure nothing is left. REQUIRES: ReadData() succeeded.
+  [[nodiscard]] SaveResult SaveUnnamed(const std::string& path,
+                                       std::optional<OutputFile>& copy_out) const;
 
  private:
   // Makes the buffer hold the file's first `wanted` bytes, or as many as the file gives.

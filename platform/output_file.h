@@ -14,12 +14,13 @@ enum class CommitResult {
   kNotWritten,  // the file could not be made whole (a failed close)
 };
 
-// A new file being written in binary, which is given its name only once it is whole. Until then
-// it has no name in the folder (Linux: O_TMPFILE) or, where the file system has no unnamed
-// files, a private temporary one that no "*.tga" search matches (".btndim-*.tmp"), so no partial
-// file ever shows under the name, not even when the process is killed. Move-only; destroyed
-// before Commit() succeeds, it leaves nothing behind. A process killed outright (SIGKILL) while
-// it holds a temporary name leaves that one file; an unnamed file vanishes with the process.
+// A new file being written in binary, which is given its name only once it is whole and its bytes
+// are on stable storage. Until then it has no name in the folder (Linux: O_TMPFILE) or, where the
+// file system has no unnamed files, a private temporary one that no "*.tga" search matches
+// (".btndim-*.tmp"), so no partial or empty file ever shows under the name, not when the process
+// is killed and not when the machine loses power. Move-only; destroyed before Commit() succeeds,
+// it leaves nothing behind. A process killed outright (SIGKILL) while it holds a temporary name
+// leaves that one file (see LeftBehindByAKill); an unnamed file vanishes with the process.
 class OutputFile {
  public:
   // Starts the file that Commit() will name `path`, in the folder of `path`. Fails if that folder
@@ -34,10 +35,25 @@ class OutputFile {
   // limit, I/O error).
   [[nodiscard]] bool Write(const void* data, std::size_t count);
 
+  // Starts writing the bytes written so far out to the disk, without waiting for it, so that the
+  // sync of a batch finds them on their way. Only a hint: it changes no outcome.
+  void StartWriteBack() noexcept;
+
+  // True while a kill outright would leave the file behind under its temporary name (POSIX, on a
+  // file system without unnamed files): such a file is best named as soon as it is whole.
+  [[nodiscard]] bool LeftBehindByAKill() const;
+
+  // Puts the bytes of every file of `files` on stable storage, together, in as few waits for the
+  // disk as the file system allows: one for the whole batch where a sync of the file system is
+  // known to write every file's data (local disk file systems), one a file elsewhere. A file
+  // whose bytes did not get there fails its Commit() as not written. Each may be in `files` once.
+  static void SyncAll(OutputFile* const* files, std::size_t count) noexcept;
+
   // Gives the written file its name, in one step that fails if anything at all exists under it
   // (a file, a folder, a link, even a dangling one): nothing is ever replaced or followed. Then
-  // closes it. On any failure nothing is left behind. The file is done with either way: nothing
-  // but destruction may follow.
+  // closes it. Syncs the file first unless SyncAll() did. On any failure nothing is left behind.
+  // The file is done with either way: nothing but destruction may follow. The name itself is on
+  // stable storage once SyncFolder() has synced the folder after it.
   [[nodiscard]] CommitResult Commit();
 
  private:

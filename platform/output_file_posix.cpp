@@ -1,6 +1,8 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,8 +25,20 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file's own descriptor as a name that linkat() can follow, without privileges.
-std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+// The file's own descriptor as a name that linkat() can follow, without privileges. Formed in a
+// buffer of its own, so naming a copy takes no memory.
+struct ProcFdPath {
+  explicit ProcFdPath(int fd) {
+    static_cast<void>(std::snprintf(text, sizeof text, "/proc/self/fd/%d", fd));
+  }
+  char text[32];
+};
+
+// The errors that mean "this file system (or kernel) has no such call", as the system calls'
+// manual pages give them: the next way of publishing a copy is tried on these, and only these.
+bool NotSupportedHere(int error) {
+  return error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL || error == ENOSYS;
+}
 
 // A file with no name in `folder`, or -1. `fallback` is set where the file system (or an old
 // kernel) has no unnamed files, and a temporary name must do.
@@ -35,7 +49,8 @@ int CreateUnnamed(const std::string& folder, bool& fallback) {
   static const bool proc_fd_usable = ::access("/proc/self/fd", X_OK) == 0;
   if (!proc_fd_usable) return -1;
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) fallback = false;
+  // A kernel without O_TMPFILE takes it for O_DIRECTORY and says EISDIR.
+  if (fd >= 0 || (!NotSupportedHere(errno) && errno != EISDIR)) fallback = false;
   return fd;
 #else
   static_cast<void>(folder);
@@ -59,20 +74,69 @@ int CreateTemporary(const std::string& folder, std::string& name_out) {
   return -1;
 }
 
-// Gives the file at `from` the name `to` without replacing anything there.
+// Gives the file at `from` the name `to` without replacing anything there, by the first of these
+// that the file system has: renameat2() with RENAME_NOREPLACE; a new link, which fails if the
+// name exists, and then the temporary name goes; a look that the name is free, then rename().
+// The last cannot stop a file that appears under `to` between the look and the rename from being
+// replaced; it serves file systems that have no other way (some FUSE and shared-folder ones).
 bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }
-  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (!NotSupportedHere(errno)) return false;
 #endif
-  // A file system or kernel without it: a new link fails if the name exists; then the
-  // temporary name goes.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  // link() says EPERM where the file system has no hard links.
+  if (!NotSupportedHere(errno) && errno != EPERM) return false;
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0 || errno != ENOENT) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
+
+// Whether one syncfs() of the file system that holds `fd` writes out every file's data and waits
+// for the disk: the local disk file systems, whose sync writes back each dirty file as fsync
+// would. Network and FUSE file systems flush a server's copy only on each file's own fsync.
+bool OneSyncServesAll(int fd) {
+#ifdef __linux__
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // xfs
+    case 0x9123683EUL:  // btrfs
+    case 0xF2F52010UL:  // f2fs
+      return true;
+    default:
+      return false;
+  }
+#else
+  static_cast<void>(fd);
+  return false;
+#endif
+}
+
+// Puts one file's bytes on stable storage. A file system that has no sync at all for its files
+// says so (EINVAL, ENOTSUP): what it holds is then as safe as it can be made.
+bool SyncData(int fd) { return ::fdatasync(fd) == 0 || NotSupportedHere(errno); }
+
+// Waits for the file's write-back and says whether it failed, without asking the disk to flush
+// its cache: after a syncfs() that already did, this is each file's own error report.
+bool WrittenBackWithoutError(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  return ::sync_file_range(
+             fd, 0, 0,
+             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+#else
+  return SyncData(fd);
+#endif
+}
+
+// Where a file's bytes stand on their way to stable storage.
+enum class Durability { kPending, kSynced, kFailed };
 
 }  // namespace
 
@@ -89,6 +153,7 @@ struct OutputFile::State {
   std::string path;            // the name the file gets
   std::string temporary_path;  // its name until then; empty for a file with no name yet
   UniqueFd fd;
+  Durability durability = Durability::kPending;
 };
 
 OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -116,15 +181,54 @@ bool OutputFile::Write(const void* data, std::size_t count) {
   return WriteAll(state_->fd.get(), data, count);
 }
 
+void OutputFile::StartWriteBack() noexcept {
+#ifdef SYNC_FILE_RANGE_WRITE
+  static_cast<void>(::sync_file_range(state_->fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE));
+#endif
+}
+
+bool OutputFile::LeftBehindByAKill() const { return !state_->temporary_path.empty(); }
+
+void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
+  if (count == 0) return;
+  const int first = files[0]->state_->fd.get();
+  // One wait for the disk for the whole batch, where that is known to hold; it also reports a
+  // write-back error of any file, and then none of them counts as written.
+  if (count > 1 && OneSyncServesAll(first)) {
+#ifdef __linux__
+    const bool synced = ::syncfs(first) == 0;
+#else
+    const bool synced = false;
+#endif
+    for (std::size_t i = 0; i < count; ++i) {
+      State& file = *files[i]->state_;
+      file.durability = synced && WrittenBackWithoutError(file.fd.get()) ? Durability::kSynced
+                                                                         : Durability::kFailed;
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    State& file = *files[i]->state_;
+    file.durability = SyncData(file.fd.get()) ? Durability::kSynced : Durability::kFailed;
+  }
+}
+
 CommitResult OutputFile::Commit() {
+  // Bytes before name: a name that a power cut could leave on an empty file would be kept by
+  // every later run, since an existing copy is never replaced.
+  if (state_->durability == Durability::kPending) {
+    OutputFile* self = this;
+    SyncAll(&self, 1);
+  }
   // Whatever happens here, the file is done with: what is left of it goes with `file`.
   const std::unique_ptr<State> file = std::move(state_);
+  if (file->durability != Durability::kSynced) return CommitResult::kNotWritten;
   if (file->temporary_path.empty()) {
     // linkat() fails if anything exists under the name, a dangling link included. close()
     // comes after, since the descriptor is the file's only handle; a failed close (a failed
     // write-back, on NFS say) takes the name away again, which this process just gave.
-    const std::string fd_path = ProcFdPath(file->fd.get());
-    if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, file->path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    const ProcFdPath fd_path(file->fd.get());
+    if (::linkat(AT_FDCWD, fd_path.text, AT_FDCWD, file->path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       return CommitResult::kNotNamed;
     }
     if (!file->fd.Close()) {

@@ -73,6 +73,9 @@ Renamed RenameOpenFile(HANDLE file, const std::string& path) {
                                                                      : Renamed::kRefused;
 }
 
+// Where a file's bytes stand on their way to stable storage.
+enum class Durability { kPending, kSynced, kFailed };
+
 }  // namespace
 
 struct OutputFile::State {
@@ -89,6 +92,8 @@ struct OutputFile::State {
   std::string path;            // the name the file gets
   std::string temporary_path;  // its name until then; empty once it has its own
   UniqueHandle file;
+  bool delete_on_close = false;  // the file goes by itself should the process die
+  Durability durability = Durability::kPending;
 };
 
 OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -115,7 +120,7 @@ std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
     if (state->file.valid()) {
       state->temporary_path = std::move(temporary);
       // Best effort: where the file system refuses it, a dying process leaves the temporary file.
-      static_cast<void>(DeleteOnClose(state->file.get(), true));
+      state->delete_on_close = DeleteOnClose(state->file.get(), true);
       return OutputFile(std::move(state));
     }
     if (::GetLastError() != ERROR_FILE_EXISTS) break;
@@ -137,9 +142,31 @@ bool OutputFile::Write(const void* data, std::size_t count) {
   return true;
 }
 
+void OutputFile::StartWriteBack() noexcept {
+  // Windows has no call that starts the write-back of one file without waiting for it.
+}
+
+bool OutputFile::LeftBehindByAKill() const { return !state_->delete_on_close; }
+
+void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
+  // FlushFileBuffers waits for the disk, one file at a time: Windows syncs no batch of files.
+  for (std::size_t i = 0; i < count; ++i) {
+    State& file = *files[i]->state_;
+    file.durability =
+        ::FlushFileBuffers(file.file.get()) ? Durability::kSynced : Durability::kFailed;
+  }
+}
+
 CommitResult OutputFile::Commit() {
+  // Bytes before name: a name that a power cut could leave on an empty file would be kept by
+  // every later run, since an existing copy is never replaced.
+  if (state_->durability == Durability::kPending) {
+    OutputFile* self = this;
+    SyncAll(&self, 1);
+  }
   // Whatever happens here, the file is done with: what is left of it goes with `file`.
   const std::unique_ptr<State> file = std::move(state_);
+  if (file->durability != Durability::kSynced) return CommitResult::kNotWritten;
   // Named through its handle while still marked for deletion, so a process killed at any moment
   // leaves a whole copy or nothing: one that dies before the mark comes off takes the named file
   // with it. The name is given without replacing anything.

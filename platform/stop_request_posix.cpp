@@ -72,6 +72,9 @@ WaitResult WaitUntilReady(int fd, short events, int timeout_ms) {
   timespec timeout{};
   timeout.tv_sec = timeout_ms / 1000;
   timeout.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1'000'000L;
+  // A request caught in an earlier wait is not delivered again: the lines still written after it
+  // must not wait for a reader either.
+  if (g_caught_signal != 0) return WaitResult::kStopRequested;
   for (;;) {
     // One call both unblocks the stop signals and waits, so none can slip in between the two.
     const int ready = ::ppoll(&request, 1, timeout_ms < 0 ? nullptr : &timeout,

@@ -151,6 +151,18 @@ std::map<std::string, Bytes> Inputs() {
   };
 }
 
+// Creates the inputs in `dir`, the long name in the middle: some file systems list their entries
+// in the order they were made, or in the reverse.
+void WriteInputs(const fs::path& dir) {
+  const std::map<std::string, Bytes> inputs = Inputs();
+  std::size_t written = 0;
+  for (const auto& [name, bytes] : inputs) {
+    if (name == kLongName) continue;
+    if (written++ == inputs.size() / 2) WriteFile(dir / kLongName, inputs.at(kLongName));
+    WriteFile(dir / name, bytes);
+  }
+}
+
 struct RunText {
   std::string console;
   long allocations = 0;
@@ -244,7 +256,7 @@ TEST(OutOfMemoryTest, EveryAllocationThatFailsGivesLinesThatTellWhatHappened) {
   long whole_run_allocations = 0;
   {
     const TempDir dir;
-    for (const auto& [name, bytes] : Inputs()) WriteFile(dir / name, bytes);
+    WriteInputs(dir.path());
     const RunText run = RunBatchIn(dir.path(), 0, false);
     whole_run_allocations = run.allocations;
     ASSERT_EQ(run.console.rfind(kBanner + kHeading, 0), 0u) << run.console;
@@ -269,7 +281,7 @@ TEST(OutOfMemoryTest, EveryAllocationThatFailsGivesLinesThatTellWhatHappened) {
       SCOPED_TRACE(::testing::Message() << "allocation " << fail_at << " fails"
                                         << (every_after ? ", and every one after it" : ""));
       const TempDir dir;
-      for (const auto& [name, bytes] : Inputs()) WriteFile(dir / name, bytes);
+      WriteInputs(dir.path());
       const RunText run = RunBatchIn(dir.path(), fail_at, every_after);
       if (run.allocations < fail_at) break;  // the run no longer reaches the failure
       CheckRun(run, dir.path(), expected, copies, reached);

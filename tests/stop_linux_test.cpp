@@ -102,21 +102,47 @@ class ManyIcons {
     }
   }
 
-  // How many copies a run makes before the line of the last one blocks, nobody reading.
-  int CopiesBeforeTheTerminalFills() const {
+  // How many entry lines the terminal takes, nobody reading, before one blocks: counted in a run
+  // under strace, as btndim writes them. A copy is named before its line is written, so however
+  // the batches fall, every run names more copies than this before a line blocks.
+  int LinesBeforeTheTerminalFills() const {
     RemoveCopies();
-    const TerminalSession session(path());
-    for (int tries = 0; !WaitsOnTheTerminal(session.pid()); ++tries) {
+    const TempDir logs;
+    const fs::path log = logs / "writes";
+    LaunchOptions options;
+    options.executable = kStrace;
+    options.args = {"-o", log.string(), "-e", "trace=write", BtndimPath().string()};
+    const TerminalSession session(path(), options);
+    std::vector<std::string> writes;
+    for (int tries = 0;; ++tries) {
       if (tries > 4000) {
         ADD_FAILURE() << "btndim never blocked on its terminal";
         return 0;
       }
+      writes.clear();
+      std::ifstream in(log);
+      bool blocked = false;
+      for (std::string call; std::getline(in, call);) {
+        writes.push_back(call);
+        blocked |= call.find("EAGAIN") != std::string::npos;
+      }
+      if (blocked) break;
       std::this_thread::sleep_for(milliseconds(5));
     }
-    const int copies = CheckCopies();
-    EXPECT_LT(copies, kCount) << "the terminal held every line";
+    // A line of an icon here is its 13-character name in the 30-column field, and the outcome.
+    const std::string whole =
+        " = " + std::to_string(30 + std::string(" Successfully Disabled!\n").size());
+    int lines = 0;
+    for (const std::string& call : writes) {
+      if (call.find("\"icon") == std::string::npos) continue;
+      if (call.size() < whole.size() ||
+          call.compare(call.size() - whole.size(), whole.size(), whole) != 0)
+        break;
+      ++lines;
+    }
+    EXPECT_LT(lines, kCount) << "the terminal held every line";
     RemoveCopies();
-    return copies;
+    return lines;
   }
 
  private:
@@ -200,15 +226,14 @@ TEST_F(StopTest, ARequestWhileNobodyReadsTheTerminalEndsTheProgram) {
 }
 
 TEST_F(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
-  // The request comes as the copy whose line will not fit on the terminal is named: it must not
-  // wait for a reader. Named by linkat() (an unnamed file) or renameat2() (a temporary name).
+  // The request comes as a copy is named whose line will be the last that fits on the terminal,
+  // or the first that does not: it must not wait for a reader, and no copy is named after it.
+  // Named by linkat() (an unnamed file) or renameat2() (a temporary name).
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
-  if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
   const ManyIcons folder;
-  const int blocked_at = folder.CopiesBeforeTheTerminalFills();
-  ASSERT_GT(blocked_at, 1);
-  // The copy whose line blocks, and the one before, should the terminal hold a line less.
-  for (const int when : {blocked_at - 1, blocked_at}) {
+  const int lines = folder.LinesBeforeTheTerminalFills();
+  ASSERT_GT(lines, 1);
+  for (const int when : {lines, lines + 1}) {
     SCOPED_TRACE(::testing::Message() << "SIGTERM at naming copy " << when);
     if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt("linkat,renameat2", when), when)) {
       GTEST_SKIP() << "strace cannot trace here";
@@ -218,13 +243,14 @@ TEST_F(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
 
 TEST_F(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
-  if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
   const ManyIcons folder;
-  const int blocked_at = folder.CopiesBeforeTheTerminalFills();
-  ASSERT_GT(blocked_at, 1);
-  // Each of these calls comes at least once a file, so its n-th call, for n up to the files
-  // done before the terminal fills, comes in every such run: converting, naming, writing a line,
-  // looking for a request between two files. The wait itself is the first ppoll().
+  const int lines = folder.LinesBeforeTheTerminalFills();
+  ASSERT_GT(lines, 1);
+  // Each of these calls comes at least once a file, so its n-th call, for n up to the lines the
+  // terminal takes, comes in every such run: converting, naming, writing a line, looking for a
+  // request. The wait itself is the first ppoll(). No copy is named after the request; those of
+  // the batch at hand before it are, and a batch holds at most 256 entries.
+  constexpr int kMostInABatch = 256;
   const std::vector<std::string> calls = {"openat", "%fstat", "read",         "write",
                                           "linkat", "close",  "rt_sigpending"};
   std::mt19937 random(20261224);
@@ -232,9 +258,10 @@ TEST_F(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
     const bool in_the_wait = stop == 0;
     const std::string call = in_the_wait ? "ppoll" : calls[random() % calls.size()];
     const int when =
-        in_the_wait ? 1 : 1 + static_cast<int>(random() % static_cast<unsigned>(blocked_at - 1));
+        in_the_wait ? 1 : 1 + static_cast<int>(random() % static_cast<unsigned>(lines));
     SCOPED_TRACE(::testing::Message() << "SIGTERM at " << call << " number " << when);
-    if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt(call, when), blocked_at)) {
+    if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt(call, when),
+                                          lines + kMostInABatch)) {
       GTEST_SKIP() << "strace cannot trace here";
     }
     if (::testing::Test::HasFailure()) break;

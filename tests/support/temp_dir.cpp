@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string_view>
 #include <system_error>
 
 namespace btndim::testing {
@@ -11,7 +12,9 @@ TempDir::TempDir() {
   // A random name, created only if new: the same on every system.
   std::random_device seed;
   std::mt19937_64 random(seed());
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  const std::filesystem::path base = std::string_view(BTNDIM_TEST_TMPDIR).empty()
+                                         ? std::filesystem::temp_directory_path()
+                                         : std::filesystem::path(BTNDIM_TEST_TMPDIR);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path candidate = base / ("btndim-test-" + std::to_string(random()));
     std::error_code error;

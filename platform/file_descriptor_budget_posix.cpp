@@ -1,0 +1,25 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/file_descriptor_budget.h"
+
+namespace btndim {
+
+std::size_t SpareFileDescriptors(std::size_t most) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return most;
+  // Descriptors at or above the limit cannot be in use, and those below it are counted one by
+  // one; a limit far above what a batch takes needs no count.
+  const auto below = static_cast<std::size_t>(limit.rlim_cur);
+  if (below >= most + 4096) return most;
+  std::size_t in_use = 0;
+  for (std::size_t fd = 0; fd < below; ++fd) {
+    if (::fcntl(static_cast<int>(fd), F_GETFD) != -1) ++in_use;
+  }
+  return std::min(most, below - std::min(below, in_use));
+}
+
+}  // namespace btndim
