@@ -449,6 +449,35 @@ TEST(BtndimPosixTest, SignalIgnoredAtStartStaysIgnoredDuringTheKeyWait) {
   ExpectSettingsRestored(session.Settings());
 }
 
+TEST(BtndimPosixTest, FewFilesLeftOpenStillGiveEveryCopy) {
+  // Copies wait for their names a batch at a time, each holding a descriptor: a batch takes no
+  // more than the open-files limit leaves, down to one copy at a time.
+  const Bytes icon = Icon(4, 4);
+  for (const rlim_t limit : {rlim_t{8}, rlim_t{16}}) {
+    SCOPED_TRACE(::testing::Message() << "at most " << limit << " files open");
+    const TempDir dir;
+    for (int i = 0; i < 40; ++i) WriteFile(dir / ("icon" + std::to_string(10 + i) + ".tga"), icon);
+    LaunchOptions options;
+    options.open_files_limit = limit;
+
+    const RunResult run = RunAndPress(dir.path(), options);
+
+    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+    const std::vector<std::string> lines = ListingLines(run.output);
+    int made = 0;
+    for (const std::string& line : lines) {
+      if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
+      EXPECT_NE(line.find(kSucceeded), std::string::npos) << line;
+      ++made;
+    }
+    EXPECT_EQ(made, 40);
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_EQ(ReadBytes(dir / ("DISicon" + std::to_string(10 + i) + ".tga")),
+                DisabledCopyOf(icon));
+    }
+  }
+}
+
 TEST(BtndimPosixTest, FailedWriteIsReportedAndLeavesNoPartialCopy) {
   // Past the file-size limit, the write fails whether or not SIGXFSZ was ignored at start; had it
   // been left to end the program, a partial copy would stay.

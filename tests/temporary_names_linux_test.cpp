@@ -1,11 +1,15 @@
 // The built btndim where the file system has no unnamed files (a seccomp filter, or under an
 // emulator a library loaded into btndim, makes O_TMPFILE fail): each copy is written under a
 // temporary name and renamed once whole. Every form is copied right, an existing copy stays as
-// it was, and no temporary file is left.
+// it was, and no temporary file is left. And each lower way of naming a copy, taken where the
+// ones above it are refused with each error that means "not here".
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -67,6 +71,74 @@ TEST(TemporaryNamesLinuxTest, WithoutUnnamedFilesEveryFormIsCopiedAndNoTemporary
     ASSERT_TRUE(refusals) << "the library refused nothing";
     EXPECT_GE(refusals->size(), tools::EveryForm().size());
   }
+}
+
+TEST(TemporaryNamesLinuxTest, EachWayOfNamingACopyIsTakenWhereTheOnesAboveItAreRefused) {
+  if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
+  struct Case {
+    const char* way;  // the way the copies must take
+    Refusals refused;
+    bool made;
+  };
+  const Case cases[] = {
+      {"a temporary name, renameat2", {EOPNOTSUPP, 0, 0}, true},
+      {"a temporary name, renameat2 (an old kernel's O_TMPFILE)", {EISDIR, 0, 0}, true},
+      {"a temporary name, renameat2", {EINVAL, 0, 0}, true},
+      {"a temporary name, link", {EOPNOTSUPP, EINVAL, 0}, true},
+      {"a temporary name, link", {EOPNOTSUPP, ENOSYS, 0}, true},
+      {"a temporary name, a look, rename", {EOPNOTSUPP, EINVAL, EPERM}, true},
+      {"a temporary name, a look, rename", {EOPNOTSUPP, ENOSYS, EOPNOTSUPP}, true},
+      {"a temporary name, a look, rename", {EINVAL, EINVAL, ENOSYS}, true},
+      // An error that means something else is a failure, not a reason to take a way that
+      // promises less.
+      {"none: renameat2 fails", {EOPNOTSUPP, EACCES, 0}, false},
+      {"none: link fails", {EOPNOTSUPP, EINVAL, EACCES}, false},
+  };
+  const Bytes icon = Icon(4, 4);
+  const Bytes copy = DisabledCopyOf(icon);
+  // Group write allowed, so the copy's mode shows that it comes from the umask.
+  const mode_t previous_umask = ::umask(002);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.way << "; refused with " << c.refused.unnamed_files << ", "
+                 << c.refused.rename_without_replacing << ", " << c.refused.links);
+    const TempDir dir;
+    Files expected;
+    for (const char* name : {"a.tga", "b.tga", "c.tga"}) {
+      WriteFile(dir / name, icon);
+      expected.emplace_back(name, icon);
+      if (c.made) expected.emplace_back(std::string("DIS") + name, copy);
+    }
+    // Nothing is ever replaced, on the last way either.
+    WriteFile(dir / "kept.tga", icon);
+    WriteFile(dir / "DISkept.tga", {1, 2, 3});
+    expected.emplace_back("kept.tga", icon);
+    expected.emplace_back("DISkept.tga", Bytes{1, 2, 3});
+    LaunchOptions options;
+    options.refuse_unnamed_files = true;
+    options.refusals = c.refused;
+
+    const RunResult run = RunAndPress(dir.path(), options);
+
+    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Snapshot(dir.path()), expected);  // no temporary file either
+    for (const std::string& line : ListingLines(run.output)) {
+      if (line.rfind("DIS", 0) == 0) continue;
+      const bool kept_line = line.rfind("kept.tga", 0) == 0;
+      const std::string outcome = kept_line ? kCopyExists
+                                  : c.made  ? kSucceeded
+                                            : "Could not create output file: DIS";
+      EXPECT_NE(line.find(outcome), std::string::npos) << line;
+    }
+    if (!c.made) continue;
+    for (const char* name : {"DISa.tga", "DISb.tga", "DISc.tga"}) {
+      struct stat status {};
+      ASSERT_EQ(::stat((dir / name).c_str(), &status), 0) << name;
+      EXPECT_EQ(status.st_mode & 0777, 0664u) << name;
+    }
+  }
+  ::umask(previous_umask);
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ class ExecArgs {
       std::string guest = std::string("QEMU_SET_ENV=LD_PRELOAD=") + kRefusePreload;
       if (!options.refusals_log.empty())
         guest += ",BTNDIM_TEST_REFUSALS=" + options.refusals_log.string();
+      guest +=
+          ",BTNDIM_TEST_UNNAMED_FILES_ERROR=" + std::to_string(options.refusals.unnamed_files) +
+          ",BTNDIM_TEST_RENAME_ERROR=" + std::to_string(options.refusals.rename_without_replacing) +
+          ",BTNDIM_TEST_LINK_ERROR=" + std::to_string(options.refusals.links);
       env_.push_back(guest);
     }
     for (std::string& s : env_) envp_.push_back(s.data());
@@ -128,13 +132,19 @@ class ExecArgs {
       const rlimit limit{*options_.file_size_limit, *options_.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options_.open_files_limit) {
+      const rlimit limit{*options_.open_files_limit, *options_.open_files_limit};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (options_.address_space_limit) {
       const rlimit limit{*options_.address_space_limit, *options_.address_space_limit};
       ::setrlimit(RLIMIT_AS, &limit);
     }
     // An ignored disposition survives execve().
     for (const int signal_number : options_.ignored_signals) ::signal(signal_number, SIG_IGN);
-    if (options_.refuse_unnamed_files && !UnderEmulation() && !RefuseUnnamedFiles()) ::_exit(123);
+    if (options_.refuse_unnamed_files && !UnderEmulation() && !RefuseCalls(options_.refusals)) {
+      ::_exit(123);
+    }
     if (user_) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(group_) != 0 || ::setuid(*user_) != 0) {
         ::_exit(124);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/unnamed_files.h"
+
 namespace btndim::testing {
 
 using std::chrono::milliseconds;
@@ -37,6 +39,8 @@ struct LaunchOptions {
   std::filesystem::path stdout_file;
   // RLIMIT_FSIZE for the child.
   std::optional<rlim_t> file_size_limit;
+  // RLIMIT_NOFILE for the child: how many files it may hold open.
+  std::optional<rlim_t> open_files_limit;
   // RLIMIT_AS for the child: how much memory it may map, in bytes.
   std::optional<rlim_t> address_space_limit;
   // Signals the child starts with ignored, as under nohup.
@@ -50,6 +54,9 @@ struct LaunchOptions {
   // temporary name: a seccomp filter, or under an emulator a library loaded into btndim. Linux
   // only; the child exits with status 123 where it cannot be done (see CanRefuseUnnamedFiles).
   bool refuse_unnamed_files = false;
+  // With refuse_unnamed_files: the error each call fails with (see Refusals), so that each way
+  // of naming a copy can be refused in turn.
+  Refusals refusals;
   // Under an emulator, where each refused O_TMPFILE adds a byte; empty: nowhere.
   std::filesystem::path refusals_log;
   // How long the child may take to reach its key wait, and then to end.

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>  // RENAME_NOREPLACE
 
 namespace btndim::testing {
 namespace {
@@ -36,27 +37,73 @@ constexpr std::size_t kLowWordOffset = 4;
 constexpr std::size_t kLowWordOffset = 0;
 #endif
 
+// SECCOMP_RET_ERRNO with `error`.
+constexpr unsigned Fail(int error) {
+  return SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA);
+}
+
+// Where the low 32 bits of the system call's argument `index` lie.
+constexpr unsigned ArgumentLow(unsigned index) {
+  return static_cast<unsigned>(offsetof(seccomp_data, args) + index * sizeof(__u64) +
+                               kLowWordOffset);
+}
+
+// A filter put together in a fixed array, so it takes no memory after fork().
+class Filter {
+ public:
+  void Add(sock_filter instruction) {
+    if (size_ < kCapacity) code_[size_++] = instruction;
+  }
+  // Fails the system call `number` with `error` if `bits` of its argument `argument` are set
+  // (any call of it without an argument).
+  void Refuse(int number, int error, int argument = -1, unsigned bits = 0) {
+    if (error == 0) return;
+    const auto call = static_cast<unsigned>(number);
+    if (argument < 0) {
+      Add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
+      Add(BPF_STMT(BPF_RET | BPF_K, Fail(error)));
+      return;
+    }
+    Add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 3));
+    Add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ArgumentLow(static_cast<unsigned>(argument))));
+    Add(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, bits, 0, 1));
+    Add(BPF_STMT(BPF_RET | BPF_K, Fail(error)));
+    // The number again, for the next test.
+    Add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+  }
+  bool full() const { return size_ == kCapacity; }
+  sock_fprog program() { return {static_cast<unsigned short>(size_), code_}; }
+
+ private:
+  static constexpr std::size_t kCapacity = 32;
+  sock_filter code_[kCapacity] = {};
+  std::size_t size_ = 0;
+};
+
 }  // namespace
 
-bool RefuseUnnamedFiles() {
+bool RefuseCalls(const Refusals& refusals) {
   if (kArchitecture == 0) return false;
+  Filter filter;
+  filter.Add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
+  // Another architecture's calls pass.
+  filter.Add(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0));
+  filter.Add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  filter.Add(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
   // The C library's open() is the openat system call; its flags are the third argument, whose
   // low 32 bits hold O_TMPFILE's own bit.
   // O_TMPFILE includes O_DIRECTORY, which every opendir() sets too; only the other bit tells.
-  constexpr unsigned kTmpfileBit = O_TMPFILE & ~O_DIRECTORY;
-  const auto flags_low =
-      static_cast<unsigned>(offsetof(seccomp_data, args) + 2 * sizeof(__u64) + kLowWordOffset);
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 0, 5),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flags_low),
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTmpfileBit, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  filter.Refuse(__NR_openat, refusals.unnamed_files, 2, O_TMPFILE & ~O_DIRECTORY);
+#ifdef __NR_renameat2
+  filter.Refuse(__NR_renameat2, refusals.rename_without_replacing, 4, RENAME_NOREPLACE);
+#endif
+#ifdef __NR_link
+  filter.Refuse(__NR_link, refusals.links);
+#endif
+  filter.Refuse(__NR_linkat, refusals.links);
+  filter.Add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  if (filter.full()) return false;
+  const sock_fprog program = filter.program();
   return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }

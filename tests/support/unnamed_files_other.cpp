@@ -3,7 +3,7 @@
 // Systems without seccomp filters: the temporary-name way is the only one there anyway.
 namespace btndim::testing {
 
-bool RefuseUnnamedFiles() { return false; }
+bool RefuseCalls(const Refusals&) { return false; }
 
 bool UnnamedFilesCanBeRefused() { return false; }
 

@@ -1,0 +1,281 @@
+// The built btndim on disk file systems of their own (ext4 and xfs, each on a loop device) that
+// are stopped as a power cut leaves them: the shutdown ioctl without a flush of the log throws
+// away whatever the file system had not yet put on its disk, which is what a machine that loses
+// power keeps. Mounted again, the folder must hold every input as it was and each copy complete
+// or absent, never empty or short; after a run that ended, every copy, since its line said so.
+// Cut mid-run, at the end, and 10 s and 30 s after, when an unsynced name is on the disk long
+// before its data. The trials run side by side, each on its own file system.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/unique_fd_posix.h"
+#include "tests/support/btndim_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/icons.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace btndim {
+namespace {
+
+using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// The shutdown ioctl of ext4 and xfs (also called EXT4_IOC_SHUTDOWN and XFS_IOC_GOINGDOWN), and
+// its flag that drops the log instead of writing it out.
+constexpr unsigned long kShutDown = _IOR('X', 125, std::uint32_t);
+constexpr std::uint32_t kWithoutLogFlush = 2;
+
+constexpr int kIcons = 1000;
+
+// Runs `command` with its output thrown away; its exit status, or -1 if it could not start.
+int Run(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A file system of `type` made afresh in an image file and mounted on a loop device, unmounted
+// again at the end.
+class LoopFileSystem {
+ public:
+  LoopFileSystem(const std::string& type, const fs::path& dir)
+      : image_(dir / "disk.img"), mount_point_(dir / "mnt") {
+    fs::create_directory(mount_point_);
+    // xfs takes 300 MB at the least; the image is sparse, in memory like the rest of the tests.
+    {
+      std::FILE* image = std::fopen(image_.c_str(), "w");
+      if (image) std::fclose(image);
+    }
+    fs::resize_file(image_, 320u << 20);
+    const std::string mkfs = "mkfs." + type;
+    if (Run({mkfs, type == "xfs" ? "-f" : "-F", "-q", image_.string()}) != 0) {
+      refusal_ = mkfs + " failed or is missing";
+    } else if (!Mount()) {
+      refusal_ = "mount -o loop is refused here";
+    }
+  }
+  LoopFileSystem(const LoopFileSystem&) = delete;
+  LoopFileSystem& operator=(const LoopFileSystem&) = delete;
+  ~LoopFileSystem() { Unmount(); }
+
+  const std::string& refusal() const { return refusal_; }
+  const fs::path& path() const { return mount_point_; }
+
+  bool Mount() {
+    mounted_ = Run({"mount", "-o", "loop", image_.string(), mount_point_.string()}) == 0;
+    return mounted_;
+  }
+  void Unmount() {
+    if (mounted_) mounted_ = Run({"umount", mount_point_.string()}) != 0;
+  }
+  // What a power cut leaves: the file system stops at once, and what its log held but had not
+  // written is gone.
+  bool CutThePower() const {
+    const UniqueFd root(::open(mount_point_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::uint32_t flags = kWithoutLogFlush;
+    return root.valid() && ::ioctl(root.get(), kShutDown, &flags) == 0;
+  }
+
+ private:
+  fs::path image_;
+  fs::path mount_point_;
+  bool mounted_ = false;
+  std::string refusal_;
+};
+
+enum class Moment { kMidRun, kAtTheEnd, kTenSecondsAfter, kThirtySecondsAfter };
+
+const char* Named(Moment moment) {
+  switch (moment) {
+    case Moment::kMidRun:
+      return "mid-run";
+    case Moment::kAtTheEnd:
+      return "at the end";
+    case Moment::kTenSecondsAfter:
+      return "10 s after";
+    case Moment::kThirtySecondsAfter:
+      return "30 s after";
+  }
+  return "";
+}
+
+struct Trial {
+  std::string type;
+  bool temporary_names = false;
+  Moment moment = Moment::kAtTheEnd;
+  // What it found.
+  std::string refusal;
+  std::string failure;
+  bool run_ended = false;
+  int complete = 0;
+  int empty = 0;
+  int damaged = 0;  // neither complete nor empty
+  int temporaries = 0;
+};
+
+std::string IconName(int i) { return "icon" + std::to_string(10000 + i) + ".tga"; }
+
+// The kinds of icon in the folder, and what their copies hold.
+struct Kinds {
+  Kinds() {
+    for (unsigned seed = 0; seed < 4; ++seed) {
+      icons.push_back(Icon(64, 64, seed));
+      copies.push_back(DisabledCopyOf(icons.back()));
+    }
+  }
+  std::vector<Bytes> icons;
+  std::vector<Bytes> copies;
+};
+
+int CopiesIn(const fs::path& dir) {
+  int copies = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(dir, ignored)) {
+    copies += entry.path().filename().string().rfind("DIS", 0) == 0 ? 1 : 0;
+  }
+  return copies;
+}
+
+void RunTrial(Trial& trial, const Kinds& kinds) {
+  const TempDir dir;
+  LoopFileSystem disk(trial.type, dir.path());
+  if (!disk.refusal().empty()) {
+    trial.refusal = disk.refusal();
+    return;
+  }
+  const fs::path icons = disk.path() / "icons";
+  fs::create_directory(icons);
+  for (int i = 0; i < kIcons; ++i)
+    WriteFile(icons / IconName(i), kinds.icons[static_cast<std::size_t>(i % 4)]);
+  {
+    // The inputs on the disk before the run: only the copies are on trial.
+    const UniqueFd folder(::open(icons.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() || ::syncfs(folder.get()) != 0) trial.failure = "the inputs did not sync";
+  }
+  LaunchOptions options;
+  options.refuse_unnamed_files = trial.temporary_names;
+  options.timeout = milliseconds(120'000);
+  {
+    DetachedRun run(icons, options);
+    if (trial.moment == Moment::kMidRun) {
+      for (int tries = 0; CopiesIn(icons) < kIcons / 3 && tries < 20'000; ++tries) {
+        std::this_thread::sleep_for(milliseconds(1));
+      }
+      if (!disk.CutThePower()) trial.failure = "the shutdown ioctl is refused";
+    }
+    const std::optional<int> status = run.WaitForExit();
+    trial.run_ended = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  }
+  if (trial.moment == Moment::kTenSecondsAfter) std::this_thread::sleep_for(seconds(10));
+  if (trial.moment == Moment::kThirtySecondsAfter) std::this_thread::sleep_for(seconds(30));
+  if (trial.moment != Moment::kMidRun && !disk.CutThePower()) {
+    trial.failure = "the shutdown ioctl is refused";
+  }
+  disk.Unmount();
+  if (!disk.Mount()) {
+    trial.failure = "the file system did not mount again";
+    return;
+  }
+  for (const auto& entry : fs::directory_iterator(icons)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".btndim-", 0) == 0) {
+      ++trial.temporaries;
+      continue;
+    }
+    const bool is_copy = name.rfind("DIS", 0) == 0;
+    const std::string input = is_copy ? name.substr(3) : name;
+    const int i = std::stoi(input.substr(4, 5)) - 10000;
+    const std::optional<Bytes> bytes = ReadBytes(entry.path());
+    if (!is_copy) {
+      if (bytes != kinds.icons[static_cast<std::size_t>(i % 4)]) trial.failure = "changed: " + name;
+    } else if (bytes == kinds.copies[static_cast<std::size_t>(i % 4)]) {
+      ++trial.complete;
+    } else if (bytes && bytes->empty()) {
+      ++trial.empty;
+    } else {
+      ++trial.damaged;
+    }
+  }
+}
+
+TEST(PowerCutLinuxTest, EveryCopyIsCompleteOrAbsentAndEveryAnnouncedCopySurvives) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount loop devices";
+  if (UnderEmulation() || UnderWine()) {
+    GTEST_SKIP() << "the native run shows what the file systems keep; an emulator changes nothing";
+  }
+  if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
+  const Kinds kinds;
+  std::vector<Trial> trials;
+  for (const char* type : {"ext4", "xfs"}) {
+    for (const bool temporary_names : {false, true}) {
+      for (const Moment moment : {Moment::kMidRun, Moment::kAtTheEnd, Moment::kTenSecondsAfter,
+                                  Moment::kThirtySecondsAfter}) {
+        Trial trial;
+        trial.type = type;
+        trial.temporary_names = temporary_names;
+        trial.moment = moment;
+        trials.push_back(trial);
+      }
+    }
+  }
+  std::vector<std::thread> threads;
+  for (Trial& trial : trials) threads.emplace_back(RunTrial, std::ref(trial), std::cref(kinds));
+  for (std::thread& thread : threads) thread.join();
+
+  for (const Trial& trial : trials) {
+    if (!trial.refusal.empty()) GTEST_SKIP() << trial.type << ": " << trial.refusal;
+  }
+  for (const Trial& trial : trials) {
+    SCOPED_TRACE(::testing::Message()
+                 << trial.type << (trial.temporary_names ? ", temporary names" : ", unnamed files")
+                 << ", cut " << Named(trial.moment));
+    std::printf(
+        "%-5s %-16s cut %-11s: %4d complete, %4d empty, %d damaged, %d absent, %d temporary\n",
+        trial.type.c_str(), trial.temporary_names ? "temporary names" : "unnamed files",
+        Named(trial.moment), trial.complete, trial.empty, trial.damaged,
+        kIcons - trial.complete - trial.empty - trial.damaged, trial.temporaries);
+    EXPECT_EQ(trial.failure, "");
+    EXPECT_EQ(trial.empty, 0);
+    EXPECT_EQ(trial.damaged, 0);
+    // A kill leaves at most the one temporary file of the copy at hand; so does a power cut.
+    EXPECT_LE(trial.temporaries, trial.temporary_names ? 1 : 0);
+    if (trial.moment != Moment::kMidRun) {
+      EXPECT_TRUE(trial.run_ended);
+      EXPECT_EQ(trial.complete, kIcons) << "a copy the run made is gone";
+      EXPECT_EQ(trial.temporaries, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace btndim
