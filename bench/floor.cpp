@@ -3,6 +3,9 @@
 // nothing else: open and fstat, one read, a look for the copy's name, and for an icon btndim
 // would convert a file with no name, one write, giving it its name without replacing anything,
 // and the closes. No colour map, no text. Uncompressed 32-bit icons only.
+//
+// floor --durable: the same, and each copy's bytes synced (fdatasync) before its name is given,
+// and the folder synced at the end: the plain way to make every copy survive a power cut.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,10 +23,11 @@ bool EndsWithTga(const char* name) {
 }
 
 // Writes `size` bytes as a new file that shows under `name` only when whole.
-void Publish(const std::string& name, const unsigned char* bytes, long size) {
+void Publish(const std::string& name, const unsigned char* bytes, long size, bool durable) {
   const int out = ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (out < 0) return;
-  if (::write(out, bytes, static_cast<std::size_t>(size)) == size) {
+  if (::write(out, bytes, static_cast<std::size_t>(size)) == size &&
+      (!durable || ::fdatasync(out) == 0)) {
     const std::string self = "/proc/self/fd/" + std::to_string(out);
     // Taken or not, the name is not ours to report on: the floor writes no text.
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -34,7 +38,8 @@ void Publish(const std::string& name, const unsigned char* bytes, long size) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool durable = argc > 1 && std::strcmp(argv[1], "--durable") == 0;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return 1;
   // Page-aligned, as btndim's buffers are: on some processors the copy into the file's pages is
@@ -57,12 +62,13 @@ int main() {
         if (existing >= 0) {
           ::close(existing);
         } else {
-          Publish(copy_name, buffer, size);
+          Publish(copy_name, buffer, size, durable);
         }
       }
     }
     ::close(in);
   }
+  if (durable) ::fsync(::dirfd(dir));
   ::closedir(dir);
   return 0;
 }

@@ -1,4 +1,5 @@
-// folder_bench: times btndim side by side with `cp -r` and with the floor program on folders of
+// folder_bench: times btndim side by side with `cp -r` and with the floor program (as it is, and
+// durable: each copy synced before its name) on folders of
 // generated icons, in the same run and alternating, each time on a fresh copy of the folder
 // with no copies in it (making and syncing that copy is not timed). Reports medians, ratios,
 // microseconds per file, peak memory and system calls per file, to the terminal and to a file.
@@ -50,15 +51,19 @@ struct Variant {
   const char* label;
   Terminal terminal;
   bool is_cp;
+  const char* floor_argument;  // for a floor variant, its argument; else null
 };
 
+// The floor variants last: a mixed folder leaves them out.
 const Variant kVariants[] = {
-    {"btndim, no terminal", Terminal::kNone, false},
-    {"btndim, terminal", Terminal::kPty, false},
-    {"cp -r", Terminal::kNone, true},
-    {"floor", Terminal::kNone, false},
+    {"btndim, no terminal", Terminal::kNone, false, nullptr},
+    {"btndim, terminal", Terminal::kPty, false, nullptr},
+    {"cp -r", Terminal::kNone, true, nullptr},
+    {"floor", Terminal::kNone, false, ""},
+    {"durable floor", Terminal::kNone, false, "--durable"},
 };
 constexpr std::size_t kVariantCount = std::size(kVariants);
+constexpr std::size_t kFloorVariants = 2;
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
@@ -123,7 +128,9 @@ void Remove(const fs::path& path) {
 
 std::vector<std::string> CommandOf(const Variant& variant, const Options& options) {
   if (variant.is_cp) return {"cp", "-r", "fresh", "fresh-cp"};
-  return {&variant == &kVariants[3] ? options.floor : options.btndim};
+  if (variant.floor_argument == nullptr) return {options.btndim};
+  if (variant.floor_argument[0] == '\0') return {options.floor};
+  return {options.floor, variant.floor_argument};
 }
 
 // The folder the command runs in: cp runs beside the fresh copy, the others inside it.
@@ -239,7 +246,7 @@ int main(int argc, char** argv) {
       if (mix.icons != size) Usage("cannot make the icon folder");
       ::sync();
       // The floor makes the copies of uncompressed 32-bit icons only.
-      const std::size_t variant_count = mixed ? kVariantCount - 1 : kVariantCount;
+      const std::size_t variant_count = mixed ? kVariantCount - kFloorVariants : kVariantCount;
 
       std::mt19937 shuffle(static_cast<unsigned>(size));  // the same orders every time
       std::vector<std::vector<double>> seconds(kVariantCount);
@@ -277,10 +284,10 @@ int main(int argc, char** argv) {
                            size, forms_label, medians[0] / medians[2], mix.converted, mix.icons));
       } else {
         report.Line(
-            Format("| %d | %s | btndim / cp -r, btndim / floor | %.3f, %.3f | | | "
-                   "(%d of %d icons converted) |",
+            Format("| %d | %s | btndim / cp -r, btndim / floor, btndim / durable floor | %.3f, "
+                   "%.3f, %.3f | | | (%d of %d icons converted) |",
                    size, forms_label, medians[0] / medians[2], medians[0] / medians[3],
-                   mix.converted, mix.icons));
+                   medians[0] / medians[4], mix.converted, mix.icons));
         const Spread paired = PairedRatios(seconds[0], seconds[3]);
         const Spread paired_cpu = PairedRatios(cpu_seconds[0], cpu_seconds[3]);
         report.Line(Format("| %d | %s | btndim / floor, round by round: wall, CPU | %.3f, %.3f "
