@@ -3,9 +3,12 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(WIN32)
-  # What a Windows user unpacks: the program, what it is and its licence, side by side.
+  # What a Windows user unpacks: the program, a short text of its own in Windows' line ends, and
+  # the licence, side by side.
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/README-windows.txt"
+                 "${PROJECT_BINARY_DIR}/README.txt" @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS btndim RUNTIME DESTINATION .)
-  install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
+  install(FILES "${PROJECT_BINARY_DIR}/README.txt" "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
   return()
 endif()
 

@@ -10,8 +10,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Everything linked in, so the .exe needs no DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Everything linked in, so the .exe needs no DLL beside it; no link time in its header, so the
+# same sources give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 # Wine only runs the tests; the cross-build configures and builds without it.
 find_program(BTNDIM_WINE wine)
 if(BTNDIM_WINE)

@@ -13,8 +13,22 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/\\\\.cache/" "/corpus/" "/crash-"
     "compile_commands\\\\.json$")
 
+# Every package's time stamps: SOURCE_DATE_EPOCH, or the last commit's time where it is unset.
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+  execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+                  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                  OUTPUT_VARIABLE CPACK_BTNDIM_SOURCE_DATE_EPOCH
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-per-generator.cmake")
+
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  # The same zip whoever builds it: its entries made again in a fixed order, each stamped with
+  # the time above (normalize-zip.cmake).
+  set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/normalize-zip.cmake")
   set(CPACK_PACKAGE_FILE_NAME "btndim-${PROJECT_VERSION}-win64")
   include(CPack)
   return()
@@ -23,17 +37,10 @@ endif()
 set(BTNDIM_PACKAGE_MAINTAINER "btndim maintainers <btndim@example.org>" CACHE STRING
     "Maintainer named in the Debian package")
 set(CPACK_GENERATOR DEB)
-# The same package whoever builds it: fixed modes (normalize-deb.cmake), the time stamps the
-# last commit's (SOURCE_DATE_EPOCH, when the builder sets none), and the architecture the
+# The same package whoever builds it: fixed modes (normalize-deb.cmake), the time stamps above,
+# and the architecture the
 # target's (a cross-build's toolchain file names it; dpkg's is the host's).
 set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/normalize-deb.cmake")
-find_package(Git QUIET)
-if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
-  execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
-                  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-                  OUTPUT_VARIABLE CPACK_BTNDIM_SOURCE_DATE_EPOCH
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-endif()
 if(BTNDIM_DEB_ARCHITECTURE)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${BTNDIM_DEB_ARCHITECTURE}")
 endif()
@@ -54,5 +61,4 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 find_program(BTNDIM_DPKG_SHLIBDEPS dpkg-shlibdeps)
 set(CPACK_BTNDIM_DPKG_SHLIBDEPS "${BTNDIM_DPKG_SHLIBDEPS}")  # for cpack-per-generator.cmake
-set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-per-generator.cmake")
 include(CPack)
