@@ -12,6 +12,21 @@ if(WIN32)
   return()
 endif()
 
+# Before anything is installed, the folders the install is about to make are noted, so the
+# uninstall can take away those that it leaves empty, and no more.
+install(CODE "
+  set(new_folders \"\")
+  foreach(folder \"${CMAKE_INSTALL_BINDIR}\" \"${CMAKE_INSTALL_MANDIR}/man1\"
+                 \"${CMAKE_INSTALL_DOCDIR}\")
+    set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${folder}\")
+    while(NOT IS_DIRECTORY \"\${path}\")
+      list(APPEND new_folders \"\${path}\")
+      get_filename_component(path \"\${path}\" DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES new_folders)
+  file(WRITE \"${PROJECT_BINARY_DIR}/install_new_folders.txt\" \"\${new_folders}\")
+")
 install(TARGETS btndim RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # The manual page and the changelog gzipped as Debian wants them: best compression, no name or
@@ -29,3 +44,8 @@ add_custom_target(compressed_docs ALL DEPENDS "${man_page_gz}" "${changelog_gz}"
 install(FILES "${man_page_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${changelog_gz}"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# The way back: removes what the install put there, and the folders it made that are then empty.
+add_custom_target(uninstall
+  COMMAND "${CMAKE_COMMAND}" "-DBINARY_DIR=${PROJECT_BINARY_DIR}" -P "${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake"
+  VERBATIM)
