@@ -49,7 +49,7 @@ class CopyBatch {
 
   // Room for the name fields of a batch: a field of a name of 255 UTF-16 units, three bytes each
   // in UTF-8, eight times over; more entries of the usual length.
-  static constexpr std::size_t kTextCapacity = 8 * 1024;
+  static constexpr std::size_t kTextCapacity = std::size_t{8} * 1024;
 
   void WriteLine(const Entry& entry) const;
 

@@ -90,10 +90,10 @@ git clone -q --no-hardlinks "$repo" "$root/src/btndim"
 # so nothing outlives it; standard input not a terminal, no controlling terminal.
 in_root() {
   unshare --mount --propagation private --fork \
-    bash -c 'root=$1; shift
+    bash -c 'root=$1 archives=$2; shift 2
       mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys" &&
       mount --rbind /dev "$root/dev" &&
-      mount --bind "$2" "$root/var/cache/apt/archives" && shift &&
+      mount --bind "$archives" "$root/var/cache/apt/archives" &&
       exec setsid -w chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"' \
     in_root "$root" "$cache/archives" "$@" </dev/null
