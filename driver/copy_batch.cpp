@@ -18,8 +18,8 @@ constexpr std::chrono::milliseconds kMostDelay{100};
 
 }  // namespace
 
-CopyBatch::CopyBatch(const StopRequest* stop, std::size_t most_open) noexcept
-    : stop_(stop), most_open_(std::clamp<std::size_t>(most_open, 1, kMostEntries)) {}
+CopyBatch::CopyBatch(std::size_t most_open) noexcept
+    : most_open_(std::clamp<std::size_t>(most_open, 1, kMostEntries)) {}
 
 void CopyBatch::Add(const std::string& name) noexcept {
   // Names reach the console with their control bytes made visible, and the field is measured in
@@ -59,25 +59,20 @@ void CopyBatch::Close() noexcept {
   for (std::size_t i = 0; i < count_; ++i) {
     if (entries_[i].converted.copy) copies[copy_count++] = &*entries_[i].converted.copy;
   }
-  // A stop that came already: nothing is named, and no line is written.
-  std::size_t shown = 0;
-  if (stop_ == nullptr || !stop_->pending()) {
+  if (copy_count > 0) {
     OutputFile::SyncAll(copies, copy_count);
-    bool named = false;
-    for (shown = 0; shown < count_; ++shown) {
-      ConvertedEntry& converted = entries_[shown].converted;
-      if (!converted.copy) continue;
-      if (stop_ != nullptr && stop_->pending()) break;
-      converted.outcome = NameCopy(converted);
-      named = true;
+    for (std::size_t i = 0; i < count_; ++i) {
+      ConvertedEntry& converted = entries_[i].converted;
+      if (converted.copy) converted.outcome = NameCopy(converted);
     }
     // The names, on the disk before any line tells of them. Should the folder's sync fail, the
     // copies are there all the same, whole; only a power cut could still take a name away.
-    if (named) static_cast<void>(SyncFolder("."));
+    static_cast<void>(SyncFolder("."));
   }
-  for (std::size_t i = 0; i < shown; ++i) WriteLine(entries_[i]);
-  // What was not named goes: an unnamed copy leaves nothing behind.
-  for (std::size_t i = 0; i < count_; ++i) entries_[i] = Entry();
+  for (std::size_t i = 0; i < count_; ++i) {
+    WriteLine(entries_[i]);
+    entries_[i] = Entry();
+  }
   count_ = 0;
   open_ = 0;
   text_size_ = 0;

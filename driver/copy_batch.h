@@ -7,7 +7,6 @@
 
 #include "driver/convert_entry.h"
 #include "platform/output_file.h"
-#include "platform/stop_request.h"
 
 namespace btndim {
 
@@ -17,14 +16,13 @@ namespace btndim {
 // line that says a copy was made is true even after a power cut. A batch is named once it holds
 // kMostEntries entries or every file descriptor it may take, once ~100 ms passed since its first
 // copy (so lines keep coming on a slow disk), as soon as it holds a copy that a kill would leave
-// under a temporary name, and by Close(). Takes no memory of its own: every outcome line gets out
-// when memory has run out.
+// under a temporary name, and by Close(). A batch is always named whole, so a stop that ends
+// the run between two entries keeps every copy made so far. Takes no memory of its own: every
+// outcome line gets out when memory has run out.
 class CopyBatch {
  public:
-  // `stop`, if given, is looked at before each copy is named: none is named once a stop was
-  // requested, and the entries from there on get no line. `most_open` is how many copies may be
-  // held open at once (at least one).
-  CopyBatch(const StopRequest* stop, std::size_t most_open) noexcept;
+  // `most_open` is how many copies may be held open at once (at least one).
+  explicit CopyBatch(std::size_t most_open) noexcept;
   CopyBatch(const CopyBatch&) = delete;
   CopyBatch& operator=(const CopyBatch&) = delete;
   // Drops what was not named: an unnamed copy leaves nothing.
@@ -53,7 +51,6 @@ class CopyBatch {
 
   void WriteLine(const Entry& entry) const;
 
-  const StopRequest* stop_;
   std::size_t most_open_;
   std::size_t count_ = 0;
   std::size_t open_ = 0;  // entries holding a copy

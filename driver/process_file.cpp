@@ -7,7 +7,7 @@
 namespace btndim {
 
 void ProcessFile(const std::string& name) noexcept {
-  CopyBatch batch(nullptr, 1);
+  CopyBatch batch(1);
   batch.Add(name);
   batch.Close();
 }

@@ -24,10 +24,10 @@ constexpr char kNoMemoryToGoOn[] = "Not enough memory to go on!\n";
 constexpr std::size_t kDescriptorsInUse = 5;
 
 // The search and one entry after another through a batch, until the entries run out or a stop is
-// requested.
+// requested; then what the batch holds is named.
 void ListFolder(const StopRequest& stop) noexcept {
   const std::size_t spare = SpareFileDescriptors(CopyBatch::kMostEntries + kDescriptorsInUse);
-  CopyBatch batch(&stop, spare > kDescriptorsInUse ? spare - kDescriptorsInUse : 1);
+  CopyBatch batch(spare > kDescriptorsInUse ? spare - kDescriptorsInUse : 1);
   bool listing = false;
   try {
     std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);

@@ -98,14 +98,15 @@ in_root() {
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"' \
     in_root "$root" "$cache/archives" "$@" </dev/null
 }
-# Runs the README block NAME in the clone's top folder, its output in $work/NAME.log.
+# Runs the README block NAME in the clone's top folder, its output in build/fresh-system/NAME.log.
 run_block() {
   say "running the README's $1 block"
   block "$1" >"$root/src/block-$1.sh"
   if ! in_root bash -c 'cd /src/btndim && bash -eo pipefail /src/block-'"$1"'.sh' \
-    >"$work/$1.log" 2>&1; then
-    tail -30 "$work/$1.log"
-    fail "the README's $1 block failed"
+    >"$cache/$1.log" 2>&1; then
+    grep -E '(Failure|FAILED|SKIPPED|Skipped|Error|error:)' "$cache/$1.log" | head -40 || true
+    tail -30 "$cache/$1.log"
+    fail "the README's $1 block failed (its output: build/fresh-system/$1.log)"
   fi
 }
 
@@ -120,12 +121,13 @@ copies=$(find "$root/src/btndim/build/release/samples" -name 'DIS*' | wc -l)
 say "demo: $copies sample copies made"
 
 run_block test
-grep -q '100% tests passed' "$work/test.log" || fail "not every test passed"
-if grep -q 'The following tests did not run' "$work/test.log"; then
-  sed -n '/The following tests did not run/,/^$/p' "$work/test.log"
+grep -q '100% tests passed' "$cache/test.log" || fail "not every test passed"
+if grep -q 'The following tests did not run' "$cache/test.log"; then
+  sed -n '/The following tests did not run/,/^$/p' "$cache/test.log"
+  grep '\[  SKIPPED \]' "$cache/test.log" || true
   fail "a test skipped"
 fi
-say "test: $(grep -o '[0-9]* tests failed out of [0-9]*' "$work/test.log")"
+say "test: $(grep -o '[0-9]* tests failed out of [0-9]*' "$cache/test.log")"
 
 in_root find /usr/local | sort >"$work/before-install"
 run_block install

@@ -33,6 +33,8 @@ using std::chrono::milliseconds;
 const fs::path kStrace = "/usr/bin/strace";
 // A stop ends btndim within a moment; one that waits for a reader never does.
 constexpr milliseconds kPromptly{2000};
+// The copies that a stop still names: those of the batch at hand, at most this many.
+constexpr int kMostInABatch = 256;
 
 ::testing::AssertionResult DiedOf(int signal_number, const std::optional<int>& status) {
   if (!status) return ::testing::AssertionFailure() << "btndim did not end in time";
@@ -56,8 +58,9 @@ bool WaitsOnTheTerminal(pid_t pid) {
   return call == SYS_ppoll || call == SYS_write;
 }
 
-// strace as the program run, with SIGTERM injected at the `when`-th call of `calls`.
-LaunchOptions StopInjectedAt(const std::string& calls, int when) {
+// strace as the program run, with `signal` injected at the `when`-th call of `calls`.
+LaunchOptions StopInjectedAt(const std::string& calls, int when,
+                             const std::string& signal = "SIGTERM") {
   LaunchOptions options;
   options.executable = kStrace;
   options.args = {"-o",
@@ -65,7 +68,7 @@ LaunchOptions StopInjectedAt(const std::string& calls, int when) {
                   "-e",
                   "trace=" + calls,
                   "-e",
-                  "inject=" + calls + ":signal=SIGTERM:when=" + std::to_string(when),
+                  "inject=" + calls + ":signal=" + signal + ":when=" + std::to_string(when),
                   BtndimPath().string()};
   return options;
 }
@@ -227,15 +230,16 @@ TEST_F(StopTest, ARequestWhileNobodyReadsTheTerminalEndsTheProgram) {
 
 TEST_F(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
   // The request comes as a copy is named whose line will be the last that fits on the terminal,
-  // or the first that does not: it must not wait for a reader, and no copy is named after it.
-  // Named by linkat() (an unnamed file) or renameat2() (a temporary name).
+  // or the first that does not: it must not wait for a reader. The rest of that copy's batch is
+  // named, and no more. Named by linkat() (an unnamed file) or renameat2() (a temporary name).
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
   const ManyIcons folder;
   const int lines = folder.LinesBeforeTheTerminalFills();
   ASSERT_GT(lines, 1);
   for (const int when : {lines, lines + 1}) {
     SCOPED_TRACE(::testing::Message() << "SIGTERM at naming copy " << when);
-    if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt("linkat,renameat2", when), when)) {
+    if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt("linkat,renameat2", when),
+                                          when + kMostInABatch - 1)) {
       GTEST_SKIP() << "strace cannot trace here";
     }
   }
@@ -248,9 +252,7 @@ TEST_F(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
   ASSERT_GT(lines, 1);
   // Each of these calls comes at least once a file, so its n-th call, for n up to the lines the
   // terminal takes, comes in every such run: converting, naming, writing a line, looking for a
-  // request. The wait itself is the first ppoll(). No copy is named after the request; those of
-  // the batch at hand before it are, and a batch holds at most 256 entries.
-  constexpr int kMostInABatch = 256;
+  // request. The wait itself is the first ppoll(). The batch at hand is named, and no more.
   const std::vector<std::string> calls = {"openat", "%fstat", "read",         "write",
                                           "linkat", "close",  "rt_sigpending"};
   std::mt19937 random(20261224);
@@ -266,6 +268,29 @@ TEST_F(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
     }
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+TEST_F(StopTest, AHangUpAsACopyIsWrittenKeepsEveryCopyMadeSoFar) {
+  // Between two files, not in the middle of one: the hang-up comes as the sixth copy is written
+  // (the banner and the heading are the first two writes), and the copies written by then are
+  // named, that one included, before btndim ends by it. Ending at once would leave none.
+  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
+  const TempDir dir;
+  const Bytes icon = Icon(8, 8);
+  for (int i = 0; i < 20; ++i) WriteFile(dir / ("icon" + std::to_string(10 + i) + ".tga"), icon);
+  TerminalSession session(dir.path(), StopInjectedAt("write", 8, "SIGHUP"));
+
+  const std::optional<int> status = session.WaitForExit();
+  if (StraceRefused(session, status)) GTEST_SKIP() << "strace cannot trace here";
+  EXPECT_TRUE(DiedOf(SIGHUP, status)) << session.output();
+  EXPECT_TRUE(TerminalAsItWas(session));
+  int copies = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().rfind("DIS", 0) != 0) continue;
+    ++copies;
+    EXPECT_EQ(ReadBytes(entry.path()), DisabledCopyOf(icon)) << entry.path();
+  }
+  EXPECT_EQ(copies, 6);
 }
 
 }  // namespace
