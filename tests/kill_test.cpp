@@ -52,6 +52,24 @@ class IconFolder {
 
   const fs::path& path() const { return dir_.path(); }
 
+  // How many copies (and temporary files) the folder holds now.
+  int Made() const {
+    int made = 0;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(dir_.path(), ignored)) {
+      made += entry.path().filename().string().rfind("icon", 0) == 0 ? 0 : 1;
+    }
+    return made;
+  }
+
+  // Returns once the folder holds at least `count` copies, or after `limit`.
+  void WaitUntilMade(int count, std::chrono::milliseconds limit) const {
+    const auto end = Clock::now() + limit;
+    while (Made() < count && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+
   // Removes every copy and temporary file, so the next run has the whole folder to do.
   void RemoveMade() const {
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
@@ -123,34 +141,47 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   if (UnderWine()) options.timeout = std::chrono::milliseconds(120'000);
   const IconFolder folder;
 
-  // How long a whole run takes here: the kills fall anywhere within it. On a terminal, within
-  // its first fifth, before the lines fill the terminal, which this test does not read.
-  const auto start = Clock::now();
-  {
-    DetachedRun run(folder.path(), options);
-    ASSERT_TRUE(ExitedWithZero(run.WaitForExit()));
+  // Where the kills fall is decided by what the run has done, not by the clock, so a loaded
+  // machine moves them with the run: each kill waits for the k-th copy to appear, k anywhere in
+  // the run, and then up to a few milliseconds more, so it lands while copies are written
+  // unnamed as well as while they are named. On a terminal, which this test does not read, k
+  // stays below the copies made before the lines fill it.
+  int reach = kIcons;
+  if (way == Way::kTerminal) {
+    TerminalSession session(folder.path(), options);
+    for (int made = -1; made != folder.Made();) {
+      made = folder.Made();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    reach = folder.Made();
+    ASSERT_GT(reach, 10) << "the terminal held no lines";
+    session.Signal(SIGKILL);
+    static_cast<void>(session.WaitForExit());
   }
-  const auto whole_run =
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-  const auto window = way == Way::kTerminal ? whole_run / 5 : whole_run;
 
   std::mt19937 random(20261222);
   int killed_in_the_run = 0;
   int temporaries_left = 0;
   // Under Wine each run starts a Windows process, many times slower.
   const int kills = UnderWine() ? kKills / 5 : kKills;
+  const auto wait_limit = UnderWine() ? std::chrono::milliseconds(60'000) : kTimeout;
   for (int kill = 0; kill < kills; ++kill) {
     SCOPED_TRACE(kill);
     folder.RemoveMade();
-    const std::chrono::microseconds delay(random() % static_cast<unsigned>(window.count() + 1));
+    const int after_copies = static_cast<int>(random() % static_cast<unsigned>(reach));
+    const std::chrono::microseconds delay(random() % 5000);
+    SCOPED_TRACE(::testing::Message()
+                 << "killed " << delay.count() << " us after copy " << after_copies);
     std::optional<int> status;
     if (way == Way::kTerminal) {
       TerminalSession session(folder.path(), options);
+      folder.WaitUntilMade(after_copies, wait_limit);
       std::this_thread::sleep_for(delay);
       session.Signal(SIGKILL);
       status = session.WaitForExit();
     } else {
       DetachedRun run(folder.path(), options);
+      folder.WaitUntilMade(after_copies, wait_limit);
       std::this_thread::sleep_for(delay);
       run.Signal(SIGKILL);
       status = run.WaitForExit();
@@ -167,8 +198,10 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
     temporaries_left += temporaries;
     if (::testing::Test::HasFailure()) break;
   }
-  // Most kills must fall in the middle of the run, or the test shows little.
-  EXPECT_GE(killed_in_the_run, kills / 2);
+  // Every kill waited for a copy the run had still to make; only one that waits for a copy of
+  // the last batch can miss, when the run ends within its few milliseconds more: an eighth of
+  // the kills, on unnamed files, whatever the load.
+  EXPECT_GE(killed_in_the_run, kills * 3 / 4);
 
   // A run afterwards makes every copy that is missing.
   {
@@ -177,9 +210,8 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   }
   const auto [copies, temporaries] = folder.Check(options.refuse_unnamed_files || UnderWine());
   EXPECT_EQ(copies, kIcons);
-  std::printf("%d of %d kills fell in the run (whole run %lld us); temporary files left: %d\n",
-              killed_in_the_run, kills, static_cast<long long>(whole_run.count()),
-              temporaries_left);
+  std::printf("%d of %d kills fell in the run; temporary files left: %d\n", killed_in_the_run,
+              kills, temporaries_left);
 }
 
 std::string WayName(const ::testing::TestParamInfo<Way>& way) {

@@ -86,7 +86,7 @@ class LoopFileSystem {
   }
   LoopFileSystem(const LoopFileSystem&) = delete;
   LoopFileSystem& operator=(const LoopFileSystem&) = delete;
-  ~LoopFileSystem() { Unmount(); }
+  ~LoopFileSystem() { static_cast<void>(Unmount()); }
 
   const std::string& refusal() const { return refusal_; }
   const fs::path& path() const { return mount_point_; }
@@ -95,8 +95,14 @@ class LoopFileSystem {
     mounted_ = Run({"mount", "-o", "loop", image_.string(), mount_point_.string()}) == 0;
     return mounted_;
   }
-  void Unmount() {
-    if (mounted_) mounted_ = Run({"umount", mount_point_.string()}) != 0;
+  // False if it stays mounted: something still holds it (the system probing the device it
+  // just saw change, say) for longer than a few tries.
+  bool Unmount() {
+    for (int tries = 0; mounted_ && tries < 50; ++tries) {
+      mounted_ = Run({"umount", mount_point_.string()}) != 0;
+      if (mounted_) std::this_thread::sleep_for(milliseconds(100));
+    }
+    return !mounted_;
   }
   // What a power cut leaves: the file system stops at once, and what its log held but had not
   // written is gone.
@@ -201,7 +207,10 @@ void RunTrial(Trial& trial, const Kinds& kinds) {
   if (trial.moment != Moment::kMidRun && !disk.CutThePower()) {
     trial.failure = "the shutdown ioctl is refused";
   }
-  disk.Unmount();
+  if (!disk.Unmount()) {
+    trial.failure = "the file system could not be unmounted after the cut";
+    return;
+  }
   if (!disk.Mount()) {
     trial.failure = "the file system did not mount again";
     return;

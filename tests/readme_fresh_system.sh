@@ -87,10 +87,12 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 git clone -q --no-hardlinks "$repo" "$root/src/btndim"
 
 # Runs a command in the root as root, in a mount namespace of its own with /proc, /sys and /dev,
-# so nothing outlives it; standard input not a terminal, no controlling terminal.
+# so nothing outlives it; standard input not a terminal, no controlling terminal. The root is a
+# mount point of its own, as a system's root is, so the tests can make their mounts private.
 in_root() {
   unshare --mount --propagation private --fork \
     bash -c 'root=$1 archives=$2; shift 2
+      mount --bind "$root" "$root" &&
       mount -t proc proc "$root/proc" && mount -t sysfs sys "$root/sys" &&
       mount --rbind /dev "$root/dev" &&
       mount --bind "$archives" "$root/var/cache/apt/archives" &&
