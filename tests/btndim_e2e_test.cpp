@@ -208,6 +208,13 @@ TEST(BtndimTest, NamesInEveryScriptFillTheirFieldAsTheTerminalDrawsThem) {
        "\xEF\xBC\xA1\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x9C"
        "\xE3\x82\xBF\xE3\x83\xB3.tga",
        20},  // Ａ日本語のボタン
+      // At the edge of the field: one column short of it, and filling it.
+      {"one column short of the field", std::string(25, 'a') + ".tga", 29},
+      {"the field exactly", std::string(26, 'b') + ".tga", 30},
+      {"wide characters one column short of the field",
+       "\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5"
+       "\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5x.tga",
+       29},  // twelve 日, then x
   };
   const TempDir dir;
   const Bytes icon = Icon(4, 4);
@@ -260,15 +267,33 @@ TEST(BtndimPosixTest, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) {
   ASSERT_EQ(::mkfifo((dir / "pipe.tga").c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "device.tga");
   std::filesystem::create_symlink("nowhere", dir / "dangling.tga");
+  // A failure line shows a name as a success line does: ESC and the C1 control U+009B as '?',
+  // whether the name is the input's or the copy's, and whether the line goes out at once or
+  // waits for a copy before it to be named (the second run).
+  ASSERT_EQ(::mkfifo((dir / "fifo\x1B[2J\xC2\x9B.tga").c_str(), 0644), 0);
+  std::vector<std::string> lines = {Line("folder.tga", CannotOpen("folder.tga")),
+                                    Line("pipe.tga", CannotOpen("pipe.tga")),
+                                    Line("device.tga", CannotOpen("device.tga")),
+                                    Line("dangling.tga", CannotOpen("dangling.tga")),
+                                    Line("fifo?[2J?.tga", CannotOpen("fifo?[2J?.tga"))};
+  const Bytes icon = Icon(4, 4);
+  Files files;
+  for (const bool copy_waits : {false, true}) {
+    SCOPED_TRACE(copy_waits ? "with a copy waiting for its name" : "with no copy");
+    if (copy_waits) {
+      WriteFile(dir / "ctl\x1B[2J.tga", icon);
+      std::filesystem::create_directory(dir / "DISctl\x1B[2J.tga");
+      lines.push_back(Line("ctl?[2J.tga", CannotCreate("DISctl?[2J.tga")));
+      lines.push_back(Line("DISctl?[2J.tga", kAlreadyDisabled));
+      files.emplace_back("ctl\x1B[2J.tga", icon);
+    }
 
-  const RunResult run = RunAndPress(dir.path());
+    const RunResult run = RunAndPress(dir.path());
 
-  EXPECT_TRUE(ExitedWithZero(run.status));
-  ExpectListing(run.output, {Line("folder.tga", CannotOpen("folder.tga")),
-                             Line("pipe.tga", CannotOpen("pipe.tga")),
-                             Line("device.tga", CannotOpen("device.tga")),
-                             Line("dangling.tga", CannotOpen("dangling.tga"))});
-  EXPECT_TRUE(Snapshot(dir.path()).empty());
+    EXPECT_TRUE(ExitedWithZero(run.status));
+    ExpectListing(run.output, lines);
+    EXPECT_EQ(Snapshot(dir.path()), files);
+  }
 }
 
 TEST(BtndimPosixTest, OnlyAReadableFileCountsAsAnExistingCopyAndNothingIsReplaced) {
@@ -419,7 +444,7 @@ TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
 }
 
 TEST(BtndimPosixTest, SignalDuringTheKeyWaitRestoresTheTerminal) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
     const TempDir dir;
     TerminalSession session(dir.path());

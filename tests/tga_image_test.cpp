@@ -148,11 +148,18 @@ TEST_F(TgaImageTest, EveryFormGivesItsCopy) {
     const auto pixels = tools::SampleIconPixels(size.width, size.height, 1, true);
     for (const tools::TgaForm& form : tools::EveryForm()) {
       SCOPED_TRACE(::testing::Message() << form.name << " " << size.width << "x" << size.height);
-      const Bytes file = tools::TgaFileInForm(form, size.width, size.height, pixels);
-      ASSERT_EQ(testing::ExpectedVerdict(file), testing::Verdict::kCopy);
-      const Bytes copy = Convert(file);
-      EXPECT_EQ(copy, DisabledCopyOf(file));
-      EXPECT_EQ(copy.size(), file.size());
+      Bytes file = tools::TgaFileInForm(form, size.width, size.height, pixels);
+      // A colour map's first entry may have another index than 0 (header bytes 3 and 4): the
+      // map holds as many entries all the same, and its indices stay as they are.
+      for (const std::uint8_t first : {std::uint8_t{0}, std::uint8_t{3}}) {
+        SCOPED_TRACE(::testing::Message() << "colour map's first index " << int{first});
+        if (first != 0 && file[1] == 0) continue;  // no colour map
+        file[3] = first;
+        ASSERT_EQ(testing::ExpectedVerdict(file), testing::Verdict::kCopy);
+        const Bytes copy = Convert(file);
+        EXPECT_EQ(copy, DisabledCopyOf(file));
+        EXPECT_EQ(copy.size(), file.size());
+      }
     }
   }
 }
