@@ -150,7 +150,7 @@ in_root bash -c 'set -e; test "$(command -v btndim)" = /usr/bin/btndim
   rm -rf /tmp/icons && /src/btndim/build/release/tools/make_sample_icons /tmp/icons >/dev/null
   cd /tmp/icons && btndim && test -f DISattack.tga
   DEBIAN_FRONTEND=noninteractive apt-get -qq remove -y btndim >/dev/null
-  ! command -v btndim && ! test -e /usr/share/doc/btndim' >"$work/package-use.log" 2>&1 ||
+  ! test -e /usr/bin/btndim && ! test -e /usr/share/doc/btndim' >"$work/package-use.log" 2>&1 ||
   fail "the package did not install, run and go: $(cat "$work/package-use.log")"
 say "package: installed, ran, removed"
 say "passed in $((SECONDS - start)) s"

@@ -87,7 +87,7 @@ class ExecArgs {
       path_ = strings_.front();
       // Wine writes the console in the locale's character set: UTF-8, as on a user's terminal.
       env_[1] = "LC_ALL=C.UTF-8";
-    } else if (UnderEmulation() && (options.executable.empty() ||
+    } else if (kEmulator[0] != '\0' && (options.executable.empty() ||
                                     options.executable.filename() == BtndimPath().filename())) {
       // btndim, or a copy of it; a host program (strace) runs as it is.
       strings_.push_back(kEmulator);
@@ -193,7 +193,13 @@ std::filesystem::path BtndimPath() {
 
 bool UnderWine() { return !FromEnvironment("BTNDIM_TEST_WINE").empty(); }
 
-bool UnderEmulation() { return kEmulator[0] != '\0'; }
+bool UnderEmulation() {
+#ifdef BTNDIM_FOREIGN_PROCESSOR
+  return true;
+#else
+  return kEmulator[0] != '\0';
+#endif
+}
 
 bool CanRefuseUnnamedFiles() {
   return UnderEmulation() ? kRefusePreload[0] != '\0' : UnnamedFilesCanBeRefused();

@@ -25,8 +25,9 @@ inline constexpr milliseconds kTimeout{10'000};
 // terminal's text is read the way Wine's console draws it.
 std::filesystem::path BtndimPath();
 bool UnderWine();
-// True in a cross-build, where btndim runs under qemu-user: the child is then the emulator, so
-// what /proc, strace or a seccomp filter see of it are the emulator's own system calls.
+// True in a build for another processor, where btndim runs under qemu-user, started by the
+// tests or by the system (binfmt_misc): the child is then the emulator, so what /proc, strace or
+// a seccomp filter see of it are the emulator's own system calls.
 bool UnderEmulation();
 // Whether LaunchOptions::refuse_unnamed_files can be honoured here.
 bool CanRefuseUnnamedFiles();
