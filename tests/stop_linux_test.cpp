@@ -21,7 +21,9 @@
 #include "tests/support/btndim_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
+#include "tests/support/listing.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/texts.h"
 
 namespace btndim {
 namespace {
@@ -291,6 +293,30 @@ TEST_F(StopTest, AHangUpAsACopyIsWrittenKeepsEveryCopyMadeSoFar) {
     EXPECT_EQ(ReadBytes(entry.path()), DisabledCopyOf(icon)) << entry.path();
   }
   EXPECT_EQ(copies, 6);
+}
+
+TEST_F(StopTest, ATerminalThatTakesPartOfALineGetsTheRestOnceItIsRead) {
+  // Nobody reads the terminal until btndim waits for room on it: by then a write has taken part
+  // of a line. Read at last, every line is whole, once, and in its place.
+  if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
+  const ManyIcons folder;
+  TerminalSession session(folder.path());
+  for (int tries = 0; !WaitsOnTheTerminal(session.pid()); ++tries) {
+    ASSERT_LT(tries, 4000) << "btndim never blocked on its terminal";
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+
+  ASSERT_TRUE(session.WaitUntilKeyWait());
+  session.Type("x");
+  ASSERT_TRUE(session.WaitForExit());
+  std::vector<std::string> lines;
+  std::vector<std::string> copies;
+  for (int i = 0; i < ManyIcons::kCount; ++i) {
+    const std::string name = "icon" + std::to_string(10000 + i) + ".tga";
+    lines.push_back(Line(name, kSucceeded));
+    copies.push_back("DIS" + name);
+  }
+  ExpectListing(session.output(), lines, copies);
 }
 
 }  // namespace
