@@ -403,44 +403,73 @@ TEST(BtndimTest, WithoutATerminalItStillConvertsAndDoesNotWait) {
 TEST(BtndimTest, AnyKeyEndsTheRunSilentlyAndRestoresTheTerminal) {
   struct Case {
     const char* what;
-    std::string keys;
-    std::string rest;  // the key's later bytes, sent once the first were read, as a slow link may
+    std::vector<std::string>
+        pieces;        // the bytes typed, piece by piece, each once the last was read
+    int gap_ms;        // and then this much later, as a slow link may send them
+    std::string left;  // what the key wait leaves for the shell
   };
   const Case kCases[] = {
-      {"letter", "x", ""},
-      {"Enter", "\r", ""},
-      {"Ctrl-C", "\x03", ""},
-      {"Ctrl-\\", "\x1C", ""},
-      {"Ctrl-Z", "\x1A", ""},
-      {"Ctrl-S", "\x13", ""},
-      {"arrow up", "\x1B[A", ""},
-      {"F5", "\x1B[15~", ""},
-      {"UTF-8 letter", "\xC3\xA9", ""},
-      {"arrow up, split", "\x1B", "[A"},
+      {"letter", {"x"}, 0, ""},
+      {"Enter", {"\r"}, 0, ""},
+      {"Ctrl-C", {"\x03"}, 0, ""},
+      {"Ctrl-\\", {"\x1C"}, 0, ""},
+      {"Ctrl-Z", {"\x1A"}, 0, ""},
+      {"Ctrl-S", {"\x13"}, 0, ""},
+      {"arrow up", {"\x1B[A"}, 0, ""},
+      {"F5", {"\x1B[15~"}, 0, ""},
+      {"UTF-8 letter", {"\xC3\xA9"}, 0, ""},
+      {"arrow up, split", {"\x1B", "[A"}, 0, ""},
+      // A key's bytes that come a little apart are still one key, however many pieces.
+      {"arrow up, split 10 ms apart", {"\x1B", "[A"}, 10, ""},
+      {"F5 in four pieces 5 ms apart", {"\x1B", "[", "15", "~"}, 5, ""},
+      // A second key after a pause is a new press, and stays for the shell.
+      {"two keys 300 ms apart", {"x", "y"}, 300, "y"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     // Under Wine the terminal's own job control still takes Ctrl-Z and stops Wine itself; a
     // Windows console would pass it on as a key.
-    if (UnderWine() && c.keys == "\x1A") continue;
+    if (UnderWine() && c.pieces[0] == "\x1A") continue;
+    // Windows reads key events, not bytes: the pauses between a key's bytes are the POSIX key
+    // wait's matter.
+    if (UnderWine() && c.gap_ms > 0) continue;
     const TempDir dir;
     WriteFile(dir / "icon.tga", Icon(8, 8));
     LaunchOptions options;
     options.hold_terminal = true;
     TerminalSession session(dir.path(), options);
     ASSERT_TRUE(session.WaitUntilKeyWait());
-    session.Type(c.keys);
-    if (!c.rest.empty()) {
-      ASSERT_TRUE(session.WaitUntilInputRead());
-      session.Type(c.rest);
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      if (i > 0) {
+        ASSERT_TRUE(session.WaitUntilInputRead());
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));
+      }
+      session.Type(c.pieces[i]);
     }
 
     EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
     // No echo: the text ends with the listing, and the key's bytes are not left for the shell.
-    ExpectListing(session.output(), {Line("icon.tga", kSucceeded)}, {"DISicon.tga"});
+    // What is left was typed after btndim ended, and the terminal echoes it as it would for the
+    // shell.
+    std::string output = session.output();
+    if (!c.left.empty() && output.size() >= c.left.size() &&
+        output.compare(output.size() - c.left.size(), c.left.size(), c.left) == 0) {
+      output.resize(output.size() - c.left.size());
+    }
+    ExpectListing(output, {Line("icon.tga", kSucceeded)}, {"DISicon.tga"});
     ExpectSettingsRestored(session.Settings());
-    EXPECT_EQ(session.UnreadInput(), "");
+    EXPECT_EQ(session.UnreadInput(), c.left);
   }
+}
+
+TEST(BtndimTest, TheKeyWaitLastsUntilAKeyComes) {
+  const TempDir dir;
+  TerminalSession session(dir.path());
+  ASSERT_TRUE(session.WaitUntilKeyWait());
+  EXPECT_FALSE(session.WaitForExitUnread(std::chrono::milliseconds(500)))
+      << "the key wait ended by itself";
+  session.Type("x");
+  EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
 }
 
 TEST(BtndimPosixTest, SignalDuringTheKeyWaitRestoresTheTerminal) {
@@ -466,8 +495,10 @@ TEST(BtndimPosixTest, SignalIgnoredAtStartStaysIgnoredDuringTheKeyWait) {
   TerminalSession session(dir.path(), options);
   ASSERT_TRUE(session.WaitUntilKeyWait());
   session.Signal(SIGHUP);
-  // Had the wait caught SIGHUP, the child would have died of it before reading the key.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Had the wait caught SIGHUP, the child would have died of it before reading the key; it
+  // still waits, as it does for a key.
+  EXPECT_FALSE(session.WaitForExitUnread(std::chrono::milliseconds(200)))
+      << "the key wait ended without a key";
   session.Type("x");
 
   EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
