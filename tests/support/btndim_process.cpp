@@ -29,6 +29,11 @@ constexpr char kEmulator[] = BTNDIM_EMULATOR;
 #else
 constexpr char kEmulator[] = "";
 #endif
+#ifdef BTNDIM_RACE_PRELOAD
+constexpr char kRacePreload[] = BTNDIM_RACE_PRELOAD;
+#else
+constexpr char kRacePreload[] = "";
+#endif
 #ifdef BTNDIM_REFUSE_UNNAMED_FILES_PRELOAD
 constexpr char kRefusePreload[] = BTNDIM_REFUSE_UNNAMED_FILES_PRELOAD;
 #else
@@ -88,7 +93,7 @@ class ExecArgs {
       // Wine writes the console in the locale's character set: UTF-8, as on a user's terminal.
       env_[1] = "LC_ALL=C.UTF-8";
     } else if (kEmulator[0] != '\0' && (options.executable.empty() ||
-                                    options.executable.filename() == BtndimPath().filename())) {
+                                        options.executable.filename() == BtndimPath().filename())) {
       // btndim, or a copy of it; a host program (strace) runs as it is.
       strings_.push_back(kEmulator);
       strings_.push_back(path_);
@@ -102,16 +107,45 @@ class ExecArgs {
     for (const char* name : kPassedVariables) {
       if (const char* value = std::getenv(name)) env_.push_back(std::string(name) + "=" + value);
     }
+    // Libraries loaded into btndim, and what they are told: in its environment, or under an
+    // emulator through the emulator, which passes them to btndim alone.
+    std::vector<std::string> preloads;
+    std::vector<std::string> guest;
     if (options.refuse_unnamed_files && UnderEmulation()) {
-      // The emulator passes these to btndim alone.
-      std::string guest = std::string("QEMU_SET_ENV=LD_PRELOAD=") + kRefusePreload;
+      preloads.emplace_back(kRefusePreload);
       if (!options.refusals_log.empty())
-        guest += ",BTNDIM_TEST_REFUSALS=" + options.refusals_log.string();
-      guest +=
-          ",BTNDIM_TEST_UNNAMED_FILES_ERROR=" + std::to_string(options.refusals.unnamed_files) +
-          ",BTNDIM_TEST_RENAME_ERROR=" + std::to_string(options.refusals.rename_without_replacing) +
-          ",BTNDIM_TEST_LINK_ERROR=" + std::to_string(options.refusals.links);
-      env_.push_back(guest);
+        guest.push_back("BTNDIM_TEST_REFUSALS=" + options.refusals_log.string());
+      guest.push_back("BTNDIM_TEST_UNNAMED_FILES_ERROR=" +
+                      std::to_string(options.refusals.unnamed_files));
+      guest.push_back("BTNDIM_TEST_RENAME_ERROR=" +
+                      std::to_string(options.refusals.rename_without_replacing));
+      guest.push_back("BTNDIM_TEST_LINK_ERROR=" + std::to_string(options.refusals.links));
+    }
+    const Races& races = options.races;
+    if (races.pid != 0 || !races.taken_name.empty() || !races.shrunk_name.empty()) {
+      preloads.emplace_back(kRacePreload);
+      if (races.pid != 0) guest.push_back("BTNDIM_TEST_PID=" + std::to_string(races.pid));
+      if (!races.taken_name.empty()) guest.push_back("BTNDIM_TEST_TAKE_NAME=" + races.taken_name);
+      if (!races.shrunk_name.empty()) {
+        guest.push_back("BTNDIM_TEST_SHRINK=" + races.shrunk_name);
+        guest.push_back("BTNDIM_TEST_SHRINK_TO=" + std::to_string(races.shrunk_to));
+      }
+    }
+    if (!preloads.empty()) {
+      std::string libraries = "LD_PRELOAD=";
+      for (const std::string& library : preloads) {
+        libraries += (&library == &preloads.front() ? "" : ":") + library;
+      }
+      guest.insert(guest.begin(), libraries);
+      if (UnderEmulation()) {
+        std::string variables = "QEMU_SET_ENV=";
+        for (const std::string& variable : guest) {
+          variables += (&variable == &guest.front() ? "" : ",") + variable;
+        }
+        env_.push_back(variables);
+      } else {
+        env_.insert(env_.end(), guest.begin(), guest.end());
+      }
     }
     for (std::string& s : env_) envp_.push_back(s.data());
     envp_.push_back(nullptr);
@@ -200,6 +234,8 @@ bool UnderEmulation() {
   return kEmulator[0] != '\0';
 #endif
 }
+
+bool CanStageRaces() { return kRacePreload[0] != '\0'; }
 
 bool CanRefuseUnnamedFiles() {
   return UnderEmulation() ? kRefusePreload[0] != '\0' : UnnamedFilesCanBeRefused();

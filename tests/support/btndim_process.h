@@ -31,6 +31,19 @@ bool UnderWine();
 bool UnderEmulation();
 // Whether LaunchOptions::refuse_unnamed_files can be honoured here.
 bool CanRefuseUnnamedFiles();
+// Whether LaunchOptions::races can be staged here (Linux: a library loaded into btndim).
+bool CanStageRaces();
+
+// Races a test makes happen at an exact moment, through a library loaded into btndim.
+struct Races {
+  // What getpid() says in btndim, so the temporary names it picks are known (0: its own).
+  long pid = 0;
+  // Just before btndim gives a copy this name, another file takes it, as a second program may.
+  std::string taken_name;
+  // Just after btndim learns this input's size (fstat), the file is cut to `shrunk_to` bytes.
+  std::string shrunk_name;
+  long shrunk_to = 0;
+};
 
 struct LaunchOptions {
   // The program to run; empty means the built btndim.
@@ -58,6 +71,8 @@ struct LaunchOptions {
   // With refuse_unnamed_files: the error each call fails with (see Refusals), so that each way
   // of naming a copy can be refused in turn.
   Refusals refusals;
+  // Races staged in btndim; see CanStageRaces().
+  Races races;
   // Under an emulator, where each refused O_TMPFILE adds a byte; empty: nowhere.
   std::filesystem::path refusals_log;
   // How long the child may take to reach its key wait, and then to end.

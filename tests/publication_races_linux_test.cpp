@@ -1,0 +1,122 @@
+// The built btndim where another program gets in its way at the worst moment, made exact by a
+// library loaded into btndim: a temporary name that a killed run left behind, the copy's name
+// taken between the look for it and the naming, an input cut short between its size and its
+// read. Nothing is ever replaced or made from bytes that are not there.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/btndim_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/icons.h"
+#include "tests/support/listing.h"
+#include "tests/support/run_checks.h"
+#include "tests/support/sanitizers.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/texts.h"
+
+namespace btndim {
+namespace {
+
+using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
+namespace fs = std::filesystem;
+
+class PublicationRaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!CanStageRaces()) GTEST_SKIP() << "no library can be loaded into btndim here";
+    // AddressSanitizer must be the first library a program loads.
+    if (kSanitized) GTEST_SKIP() << "a library loaded first and AddressSanitizer do not mix";
+  }
+};
+
+TEST_F(PublicationRaceTest, ATemporaryNameLeftByAKilledRunIsPassedOverAndKept) {
+  if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
+  const TempDir dir;
+  const Bytes icon = Icon(4, 4);
+  WriteFile(dir / "a.tga", icon);
+  WriteFile(dir / "b.tga", icon);
+  // The names this run would take first, with its process number known.
+  WriteFile(dir / ".btndim-4242-0.tmp", {9, 9, 9});
+  LaunchOptions options;
+  options.refuse_unnamed_files = true;
+  options.races.pid = 4242;
+
+  const RunResult run = RunAndPress(dir.path(), options);
+
+  ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+  ExpectListing(run.output, {Line("a.tga", kSucceeded), Line("b.tga", kSucceeded)},
+                {"DISa.tga", "DISb.tga"});
+  EXPECT_EQ(ReadBytes(dir / ".btndim-4242-0.tmp"), (Bytes{9, 9, 9}));
+  EXPECT_EQ(ReadBytes(dir / "DISa.tga"), DisabledCopyOf(icon));
+  EXPECT_EQ(ReadBytes(dir / "DISb.tga"), DisabledCopyOf(icon));
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) entries += entry.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 5) << "a temporary file of this run was left";
+}
+
+TEST_F(PublicationRaceTest, ANameTakenJustBeforeTheCopyGetsItIsNotReplaced) {
+  // On every way of naming that can refuse to replace: the unnamed file's link, and a temporary
+  // name's renameat2 or link. (The last way, a look and then rename(), cannot; see the manual.)
+  struct Case {
+    const char* way;
+    bool unnamed;
+    Refusals refused;
+  };
+  const Case cases[] = {
+      {"an unnamed file, linkat", true, {}},
+      {"a temporary name, renameat2", false, {EOPNOTSUPP, 0, 0}},
+      {"a temporary name, link", false, {EOPNOTSUPP, EINVAL, 0}},
+  };
+  const Bytes icon = Icon(4, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (!c.unnamed && !CanRefuseUnnamedFiles()) continue;
+    const TempDir dir;
+    WriteFile(dir / "a.tga", icon);
+    WriteFile(dir / "b.tga", icon);
+    LaunchOptions options;
+    options.refuse_unnamed_files = !c.unnamed;
+    options.refusals = c.refused;
+    options.races.taken_name = "DISa.tga";
+
+    const RunResult run = RunAndPress(dir.path(), options);
+
+    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+    ExpectListing(run.output, {Line("a.tga", kCopyExists), Line("b.tga", kSucceeded)},
+                  {"DISa.tga", "DISb.tga"});
+    EXPECT_EQ(ReadBytes(dir / "DISa.tga"), (Bytes{'t', 'a', 'k', 'e', 'n'}));
+    EXPECT_EQ(ReadBytes(dir / "DISb.tga"), DisabledCopyOf(icon));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DISa.tga", "DISb.tga", "a.tga", "b.tga"}));
+  }
+}
+
+TEST_F(PublicationRaceTest, AnInputCutShortAfterItsSizeWasTakenIsTruncated) {
+  // The usual icon, cut to 786 bytes once btndim has its size but before it reads: the copy is
+  // made of the bytes read, never of the size it was told, so there is none.
+  const TempDir dir;
+  const Bytes icon = Icon(64, 64);
+  WriteFile(dir / "a.tga", icon);
+  LaunchOptions options;
+  options.races.shrunk_name = "a.tga";
+  options.races.shrunk_to = 786;
+
+  const RunResult run = RunAndPress(dir.path(), options);
+
+  ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+  ASSERT_EQ(ReadBytes(dir / "a.tga")->size(), 786u) << "the file was not cut short";
+  ExpectListing(run.output, {Line("a.tga", kTruncated)});
+  EXPECT_FALSE(fs::exists(dir / "DISa.tga"));
+}
+
+}  // namespace
+}  // namespace btndim

@@ -1,0 +1,111 @@
+// Loaded into btndim (LD_PRELOAD; under qemu-user handed to the emulated program through
+// QEMU_SET_ENV) to make a race happen at the one moment a test needs it:
+//   BTNDIM_TEST_PID=N          getpid() says N, so the temporary names btndim picks are known;
+//   BTNDIM_TEST_TAKE_NAME=NAME just before btndim names a copy NAME (linkat, renameat2, link or
+//                              rename), another file takes that name, as a second program may;
+//   BTNDIM_TEST_SHRINK=NAME    just after fstat() of the file NAME, it is cut to
+//   BTNDIM_TEST_SHRINK_TO=N    N bytes, as when another program rewrites it meanwhile.
+// Built without the large-file redirect and the fortified wrappers, so each call is one plain
+// function to replace.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The last part of `path`.
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash == nullptr ? path : slash + 1;
+}
+
+template <typename Function>
+Function Real(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// Before the name `to` is given: if it is the one to take, another file takes it, once.
+void TakeNameFirst(const char* to) {
+  static bool taken = false;
+  const char* wanted = std::getenv("BTNDIM_TEST_TAKE_NAME");
+  if (taken || wanted == nullptr || std::strcmp(BaseName(to), wanted) != 0) return;
+  taken = true;
+  const int fd = Real<int (*)(const char*, int, ...)>("open")(
+      to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  static_cast<void>(::write(fd, "taken", 5));
+  ::close(fd);
+}
+
+// After fstat() of `fd`: if it is the file to cut short, it is cut.
+void ShrinkAfterStat(int fd) {
+  static bool shrunk = false;
+  const char* wanted = std::getenv("BTNDIM_TEST_SHRINK");
+  const char* size = std::getenv("BTNDIM_TEST_SHRINK_TO");
+  if (shrunk || wanted == nullptr || size == nullptr) return;
+  char link[64];
+  char path[4096];
+  static_cast<void>(std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd));
+  const ssize_t length = ::readlink(link, path, sizeof path - 1);
+  if (length <= 0) return;
+  path[length] = '\0';
+  if (std::strcmp(BaseName(path), wanted) != 0) return;
+  shrunk = true;
+  static_cast<void>(::truncate(path, std::atol(size)));
+}
+
+}  // namespace
+
+extern "C" pid_t getpid() {
+  if (const char* pid = std::getenv("BTNDIM_TEST_PID")) return static_cast<pid_t>(std::atol(pid));
+  return Real<pid_t (*)()>("getpid")();
+}
+
+extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) {
+  TakeNameFirst(to);
+  return Real<int (*)(int, const char*, int, const char*, int)>("linkat")(from_dir, from, to_dir,
+                                                                          to, flags);
+}
+
+extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                         unsigned flags) {
+  TakeNameFirst(to);
+  return Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(
+      from_dir, from, to_dir, to, flags);
+}
+
+extern "C" int link(const char* from, const char* to) {
+  TakeNameFirst(to);
+  return Real<int (*)(const char*, const char*)>("link")(from, to);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  TakeNameFirst(to);
+  return Real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+extern "C" int fstat(int fd, struct stat* info) {
+  const int result = Real<int (*)(int, struct stat*)>("fstat")(fd, info);
+  if (result == 0) ShrinkAfterStat(fd);
+  return result;
+}
+
+extern "C" int fstat64(int fd, struct stat64* info) {
+  const int result = Real<int (*)(int, struct stat64*)>("fstat64")(fd, info);
+  if (result == 0) ShrinkAfterStat(fd);
+  return result;
+}
+
+// A 32-bit build with 64-bit times calls this one instead.
+extern "C" int __fstat64_time64(int fd, void* info) {  // NOLINT(bugprone-reserved-identifier)
+  const int result = Real<int (*)(int, void*)>("__fstat64_time64")(fd, info);
+  if (result == 0) ShrinkAfterStat(fd);
+  return result;
+}
