@@ -27,7 +27,7 @@ struct SavedState {
   bool file_size_installed = false;
   struct sigaction file_size_previous = {};
   sigset_t previous_mask = {};
-  // The mask while the program waits: the one it started with, less the stop signals.
+  // The mask while the program waits: the one it started with, less the stop signals it takes.
   sigset_t wait_mask = {};
 };
 SavedState g_saved;
@@ -89,10 +89,15 @@ WaitResult WaitUntilReady(int fd, short events, int timeout_ms) {
 StopRequest::StopRequest() {
   g_caught_signal = 0;
   const sigset_t stop_set = StopSignalSet();
+  // A signal that the parent started us with blocked stays blocked, in the waits too, as one that
+  // it ignored (nohup) stays ignored: neither is ours to take.
+  sigset_t started_blocked;
+  sigemptyset(&started_blocked);
+  static_cast<void>(::sigprocmask(SIG_BLOCK, nullptr, &started_blocked));
   for (std::size_t i = 0; i < kStopSignalCount; ++i) {
     struct sigaction& previous = g_saved.stop_previous[i];
-    // An ignored signal (nohup) stays ignored.
-    if (::sigaction(kStopSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+    if (sigismember(&started_blocked, kStopSignals[i]) == 1 ||
+        ::sigaction(kStopSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
       continue;
     }
     struct sigaction action {};

@@ -488,21 +488,24 @@ TEST(BtndimPosixTest, SignalDuringTheKeyWaitRestoresTheTerminal) {
   }
 }
 
-TEST(BtndimPosixTest, SignalIgnoredAtStartStaysIgnoredDuringTheKeyWait) {
-  const TempDir dir;
-  LaunchOptions options;
-  options.ignored_signals = {SIGHUP};
-  TerminalSession session(dir.path(), options);
-  ASSERT_TRUE(session.WaitUntilKeyWait());
-  session.Signal(SIGHUP);
-  // Had the wait caught SIGHUP, the child would have died of it before reading the key; it
-  // still waits, as it does for a key.
-  EXPECT_FALSE(session.WaitForExitUnread(std::chrono::milliseconds(200)))
-      << "the key wait ended without a key";
-  session.Type("x");
+TEST(BtndimPosixTest, SignalIgnoredOrBlockedAtStartStaysSoDuringTheKeyWait) {
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "blocked" : "ignored");
+    const TempDir dir;
+    LaunchOptions options;
+    (blocked ? options.blocked_signals : options.ignored_signals) = {SIGHUP};
+    TerminalSession session(dir.path(), options);
+    ASSERT_TRUE(session.WaitUntilKeyWait());
+    session.Signal(SIGHUP);
+    // Had the wait taken SIGHUP, the child would have died of it before reading the key; it
+    // still waits, as it does for a key.
+    EXPECT_FALSE(session.WaitForExitUnread(std::chrono::milliseconds(200)))
+        << "the key wait ended without a key";
+    session.Type("x");
 
-  EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
-  ExpectSettingsRestored(session.Settings());
+    EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
+    ExpectSettingsRestored(session.Settings());
+  }
 }
 
 TEST(BtndimPosixTest, FewFilesLeftOpenStillGiveEveryCopy) {

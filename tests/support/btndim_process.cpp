@@ -176,6 +176,11 @@ class ExecArgs {
     }
     // An ignored disposition survives execve().
     for (const int signal_number : options_.ignored_signals) ::signal(signal_number, SIG_IGN);
+    // And a blocked signal stays blocked.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal_number : options_.blocked_signals) sigaddset(&blocked, signal_number);
+    ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
     if (options_.refuse_unnamed_files && !UnderEmulation() && !RefuseCalls(options_.refusals)) {
       ::_exit(123);
     }

@@ -57,8 +57,9 @@ struct LaunchOptions {
   std::optional<rlim_t> open_files_limit;
   // RLIMIT_AS for the child: how much memory it may map, in bytes.
   std::optional<rlim_t> address_space_limit;
-  // Signals the child starts with ignored, as under nohup.
+  // Signals the child starts with ignored, as under nohup, and with blocked.
   std::vector<int> ignored_signals;
+  std::vector<int> blocked_signals;
   // Keep a descriptor of the terminal open here, so input the child left unread can be seen.
   bool hold_terminal = false;
   // Run as the user nobody when the tests run as root, so permissions apply. The executable and
