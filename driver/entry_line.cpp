@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/terminal_columns.h"
-#include "platform/visible_name.h"
+#include "text/visible_name.h"
 
 namespace btndim {
 
@@ -30,10 +29,9 @@ void EntryLine::AppendSpaces(std::size_t count) {
 
 std::size_t EntryLine::AppendName(std::string_view name) {
   std::size_t columns = 0;
-  // The pieces split the name between characters, so their columns add up to the name's.
-  ForEachVisiblePiece(name, [this, &columns](std::string_view piece) {
+  ForEachVisiblePiece(name, [this, &columns](std::string_view piece, std::size_t piece_columns) {
     Append(piece);
-    columns += TerminalColumns(piece);
+    columns += piece_columns;
   });
   return columns;
 }

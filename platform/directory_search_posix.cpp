@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/wildcard_match.h"
+#include "text/wildcard_match.h"
 
 namespace btndim {
 

@@ -4,7 +4,7 @@
 
 #include "platform/directory_search.h"
 #include "platform/wide_string_windows.h"
-#include "platform/wildcard_match.h"
+#include "text/wildcard_match.h"
 
 namespace btndim {
 

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
 [[ -f $build/compile_commands.json ]] || { echo "static_analysis: no $build/compile_commands.json" >&2; exit 1; }
-sources=$(git ls-files 'driver/*.cpp' 'image/*.cpp' 'platform/*.cpp' | grep -v '_windows\.cpp$')
+sources=$(git ls-files 'driver/*.cpp' 'image/*.cpp' 'platform/*.cpp' 'text/*.cpp' | grep -v '_windows\.cpp$')
 # One file a process, on every core; the output kept to the findings.
 if ! printf '%s\n' $sources | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet \
   2> >(grep -v 'warnings generated' >&2); then

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/visible_name.h"
+#include "tests/support/visible_name.h"
 #include "tests/support/btndim_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"

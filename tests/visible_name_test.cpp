@@ -1,13 +1,16 @@
-#include "platform/visible_name.h"
+// A name as its line shows it (the walker the lines are written by), and its columns.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/terminal_columns.h"
+#include "tests/support/visible_name.h"
+#include "text/display_columns.h"
 
 namespace btndim {
 namespace {
+
+using testing::VisibleName;
 
 TEST(VisibleNameTest, ShowsControlsAndBrokenUtf8AsQuestionMarks) {
   struct Case {
@@ -49,7 +52,7 @@ TEST(VisibleNameTest, ShowsControlsAndBrokenUtf8AsQuestionMarks) {
   }
 }
 
-TEST(TerminalColumnsTest, CountsWhatTheTerminalDraws) {
+TEST(DisplayColumnsTest, CountsWhatTheTerminalDraws) {
   struct Case {
     const char* what;
     std::string text;
@@ -76,7 +79,7 @@ TEST(TerminalColumnsTest, CountsWhatTheTerminalDraws) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(TerminalColumns(c.text), c.columns);
+    EXPECT_EQ(DisplayColumns(c.text), c.columns);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/wildcard_match.h"
+#include "text/wildcard_match.h"
 
 #include <gtest/gtest.h>
 

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   out << "// Generated from the Unicode Character Database " << version
       << " (UnicodeData.txt, EastAsianWidth.txt,\n"
          "// PropList.txt) by: make_width_tables UnicodeData.txt EastAsianWidth.txt PropList.txt\n"
-         "// platform/terminal_width_tables.inc\n"
+         "// text/column_tables.inc\n"
          "// (cmake --build --preset dev --target width_tables). Do not edit.\n\n";
   out << "// Unicode " << version << ": code points a terminal draws in no column.\n";
   WriteTable(out, "kZeroWidth", RangesOf(zero));

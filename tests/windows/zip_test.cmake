@@ -26,9 +26,11 @@ if(NOT count EQUAL 3)
   message(FATAL_ERROR "the zip holds more than btndim.exe, README.txt and LICENSE: ${held}")
 endif()
 # The text a Windows user opens in Notepad: every line ends in CR LF.
-file(READ "${top}/README.txt" readme)
-string(REGEX MATCHALL "\r\n" crlf "${readme}")
-string(REGEX MATCHALL "\n" lf "${readme}")
+# Read as bytes, since CMake's text read drops carriage returns; the text is ASCII, so no byte's
+# hex digits run into the next byte's to fake a match.
+file(READ "${top}/README.txt" readme HEX)
+string(REGEX MATCHALL "0d0a" crlf "${readme}")
+string(REGEX MATCHALL "0a" lf "${readme}")
 list(LENGTH crlf crlf_count)
 list(LENGTH lf lf_count)
 if(crlf_count EQUAL 0 OR NOT crlf_count EQUAL lf_count)

@@ -1,5 +1,5 @@
-#ifndef BTNDIM_PLATFORM_UTF8_DECODE_H_
-#define BTNDIM_PLATFORM_UTF8_DECODE_H_
+#ifndef BTNDIM_TEXT_UTF8_DECODE_H_
+#define BTNDIM_TEXT_UTF8_DECODE_H_
 
 #include <cstddef>
 #include <string_view>
@@ -20,4 +20,4 @@ struct Utf8Step {
 
 }  // namespace btndim
 
-#endif  // BTNDIM_PLATFORM_UTF8_DECODE_H_
+#endif  // BTNDIM_TEXT_UTF8_DECODE_H_

@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/terminal_columns.h"
+#include "text/display_columns.h"
 
 namespace btndim {
 namespace {
@@ -30,7 +30,7 @@ std::string Utf8(char32_t c) {
   return text;
 }
 
-TEST(TerminalColumnsLinuxTest, EveryCodePointTakesTheColumnsTheCLibrarySays) {
+TEST(DisplayColumnsLinuxTest, EveryCodePointTakesTheColumnsTheCLibrarySays) {
   const char* const previous = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = previous == nullptr ? "C" : previous;
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale here";
@@ -41,7 +41,7 @@ TEST(TerminalColumnsLinuxTest, EveryCodePointTakesTheColumnsTheCLibrarySays) {
     const int expected = ::wcwidth(static_cast<wchar_t>(c));
     if (expected < 0) continue;  // not printable for the C library: unassigned, say
     ++compared;
-    const std::size_t columns = TerminalColumns(Utf8(c));
+    const std::size_t columns = DisplayColumns(Utf8(c));
     if (columns == static_cast<std::size_t>(expected)) continue;
     if (++differ <= 40) {
       ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c) << ": " << columns

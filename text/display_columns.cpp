@@ -1,9 +1,9 @@
-#include "platform/terminal_columns.h"
+#include "text/display_columns.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/utf8_decode.h"
+#include "text/utf8_decode.h"
 
 namespace btndim {
 namespace {
@@ -14,7 +14,7 @@ struct CodePointRange {
 };
 
 // kZeroWidth and kWide, ranges in order, made from the Unicode data by tools/make_width_tables.
-#include "platform/terminal_width_tables.inc"
+#include "text/column_tables.inc"
 
 template <std::size_t N>
 bool In(const CodePointRange (&ranges)[N], char32_t c) {
@@ -26,22 +26,18 @@ bool In(const CodePointRange (&ranges)[N], char32_t c) {
 
 }  // namespace
 
-std::size_t TerminalColumns(std::string_view text) {
+std::size_t CharacterColumns(char32_t c) {
+  // ASCII, most names: a column each, without searching.
+  if (c < 0x80) return 1;
+  if (In(kWide, c)) return 2;
+  return In(kZeroWidth, c) ? 0 : 1;
+}
+
+std::size_t DisplayColumns(std::string_view text) {
   std::size_t columns = 0;
   for (std::size_t at = 0; at < text.size();) {
-    // ASCII, most names: a column each, without decoding or searching.
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++columns;
-      ++at;
-      continue;
-    }
     const Utf8Step step = DecodeUtf8(text, at);
-    // A byte that is not well-formed UTF-8 is shown as '?': one column.
-    if (step.valid && In(kWide, step.character)) {
-      columns += 2;
-    } else if (!step.valid || !In(kZeroWidth, step.character)) {
-      columns += 1;
-    }
+    columns += step.valid ? CharacterColumns(step.character) : 1;
     at += step.length;
   }
   return columns;

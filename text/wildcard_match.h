@@ -1,5 +1,5 @@
-#ifndef BTNDIM_PLATFORM_WILDCARD_MATCH_H_
-#define BTNDIM_PLATFORM_WILDCARD_MATCH_H_
+#ifndef BTNDIM_TEXT_WILDCARD_MATCH_H_
+#define BTNDIM_TEXT_WILDCARD_MATCH_H_
 
 #include <string_view>
 
@@ -12,4 +12,4 @@ namespace btndim {
 
 }  // namespace btndim
 
-#endif  // BTNDIM_PLATFORM_WILDCARD_MATCH_H_
+#endif  // BTNDIM_TEXT_WILDCARD_MATCH_H_

@@ -1,4 +1,4 @@
-#include "platform/utf8_decode.h"
+#include "text/utf8_decode.h"
 
 namespace btndim {
 
