@@ -1,12 +1,13 @@
 # How every target of ours is compiled. The distribution's own flags come from the environment
 # and reach every target: CXXFLAGS and LDFLAGS through CMake itself, CPPFLAGS, which CMake does
-# not read for C++, here. Warnings are target options (btndim_apply_warnings, at the end of the
-# top-level file), and they become errors only where a preset sets
-# CMAKE_COMPILE_WARNING_AS_ERROR, as the developers' and CI's presets do.
+# not read for C++, here. Warnings come with the target btndim_warnings, which each of our
+# targets links, and they become errors only where a preset sets CMAKE_COMPILE_WARNING_AS_ERROR,
+# as the developers' and CI's presets do.
 
-set(BTNDIM_WARNINGS
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Wformat=2
-  -Wnon-virtual-dtor)
+add_library(btndim_warnings INTERFACE)
+target_compile_options(btndim_warnings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+                                 -Wold-style-cast -Wformat=2 -Wnon-virtual-dtor>)
 
 # Every target of ours in C++17, whatever the compiler's default (clang 14's is C++14).
 set(CMAKE_CXX_STANDARD 17)
@@ -53,31 +54,3 @@ if(BTNDIM_HARDENING AND NOT WIN32 AND NOT BTNDIM_SANITIZE
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   add_link_options(LINKER:-z,relro LINKER:-z,now)
 endif()
-
-# The C++ targets defined below `dir`, in our own source tree.
-function(btndim_targets_below dir out)
-  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(subdir IN LISTS subdirs)
-    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${subdir}" ours)
-    if(ours)
-      btndim_targets_below("${subdir}" more)
-      list(APPEND targets ${more})
-    endif()
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
-# Gives every library and executable of ours the warnings.
-function(btndim_apply_warnings)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    return()
-  endif()
-  btndim_targets_below("${PROJECT_SOURCE_DIR}" targets)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
-      target_compile_options(${target} PRIVATE ${BTNDIM_WARNINGS})
-    endif()
-  endforeach()
-endfunction()

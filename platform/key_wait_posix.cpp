@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "platform/stop_signals_posix.h"
+#include "platform/ready_wait_posix.h"
 #include "platform/terminal_posix.h"
 
 namespace btndim {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "platform/ready_wait_posix.h"
 #include "platform/stop_signals_posix.h"
 
 namespace btndim {
