@@ -37,7 +37,7 @@ std::size_t EntryLine::AppendName(std::string_view name) {
 }
 
 void EntryLine::Write() {
-  if (size_ > 0) ConsoleWrite(std::string_view(text_, size_));
+  if (size_ > 0) ConsolePrint(std::string_view(text_, size_));
   size_ = 0;
 }
 

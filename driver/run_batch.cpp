@@ -34,10 +34,10 @@ void ListFolder(const StopRequest& stop) noexcept {
     std::optional<std::string> entry;
     if (search) entry = search->Next();
     if (!entry) {
-      ConsoleWrite(kNoFiles);
+      ConsolePrint(kNoFiles);
       return;
     }
-    ConsoleWrite(kHeading);
+    ConsolePrint(kHeading);
     listing = true;
     for (; entry && !stop.pending(); entry = search->Next()) batch.Add(*entry);
     batch.Close();
@@ -47,7 +47,7 @@ void ListFolder(const StopRequest& stop) noexcept {
     // folder does; one that can't name its next entry can't go on, and says so, after the
     // lines of the entries it had.
     batch.Close();
-    ConsoleWrite(listing ? kNoMemoryToGoOn : kNoFiles);
+    ConsolePrint(listing ? kNoMemoryToGoOn : kNoFiles);
   }
 }
 

@@ -9,14 +9,7 @@ namespace btndim {
 // output, so redirecting standard output captures none of it. Without a console, or when the
 // console stops taking text, the text is lost and the caller carries on. Never allocates and
 // never throws, on every system, so it serves where memory has run out.
-void ConsoleWrite(std::string_view text);
-
-// Formats like printf and writes the result with ConsoleWrite. File names must only ever be
-// arguments, never part of `format`.
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-void ConsolePrint(const char* format, ...);
+void ConsolePrint(std::string_view text);
 
 }  // namespace btndim
 

@@ -9,7 +9,7 @@
 
 namespace btndim {
 
-void ConsoleWrite(std::string_view text) {
+void ConsolePrint(std::string_view text) {
   const int fd = TerminalFd();
   if (fd < 0) return;
   const char* rest = text.data();

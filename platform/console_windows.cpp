@@ -26,7 +26,7 @@ std::size_t NextPieceSize(std::string_view text) {
 
 }  // namespace
 
-void ConsoleWrite(std::string_view text) {
+void ConsolePrint(std::string_view text) {
   const HANDLE console = ConsoleOutput();
   if (console == INVALID_HANDLE_VALUE) return;
   wchar_t wide[kPieceBytes];

@@ -123,7 +123,7 @@ void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noe
 // taken from the platform library.
 namespace btndim {
 
-void ConsoleWrite(std::string_view text) {
+void ConsolePrint(std::string_view text) {
   const bool armed = std::exchange(g_injection.armed, false);
   g_console.append(text);
   g_injection.armed = armed;

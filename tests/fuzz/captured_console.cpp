@@ -15,6 +15,6 @@ std::string& CapturedConsoleText() {
 
 // Defined here, this is the one the linker takes; the platform library's terminal console, alone
 // in its object file, is then never linked in.
-void ConsoleWrite(std::string_view text) { fuzzing::CapturedConsoleText().append(text); }
+void ConsolePrint(std::string_view text) { fuzzing::CapturedConsoleText().append(text); }
 
 }  // namespace btndim
