@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "image/disabled_values.h"
+#include "image/make_values_disabled.h"
 #include "image/tga_image.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "image/disabled_values.h"
+#include "image/make_values_disabled.h"
 #include "image/rle_packets.h"
 #include "image/size_limit.h"
 #include "platform/output_file.h"

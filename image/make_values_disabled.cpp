@@ -1,4 +1,4 @@
-#include "image/disabled_values.h"
+#include "image/make_values_disabled.h"
 
 #include <array>
 

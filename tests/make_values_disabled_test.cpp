@@ -1,4 +1,4 @@
-#include "image/disabled_values.h"
+#include "image/make_values_disabled.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ void ExpectBytesMapped(ValueForm form, Stays stays) {
   }
 }
 
-TEST(DisabledValuesTest, MapsEveryColourByteAndKeepsAlpha) {
+TEST(MakeValuesDisabledTest, MapsEveryColourByteAndKeepsAlpha) {
   {
     SCOPED_TRACE("32-bit");
     ExpectBytesMapped(ValueForm::kBgra32, [](std::size_t i) { return i % 4 == 3; });
@@ -71,7 +71,7 @@ TEST(DisabledValuesTest, MapsEveryColourByteAndKeepsAlpha) {
   }
 }
 
-TEST(DisabledValuesTest, LeavesColourMapIndicesAlone) {
+TEST(MakeValuesDisabledTest, LeavesColourMapIndicesAlone) {
   for (const MapPath& path : kPaths) {
     for (const ValueForm form : {ValueForm::kIndex8, ValueForm::kIndex16}) {
       SCOPED_TRACE(path.name);
@@ -84,7 +84,7 @@ TEST(DisabledValuesTest, LeavesColourMapIndicesAlone) {
 }
 
 // 5-bit channels: widened to 8 bits as (v << 3) | (v >> 2), mapped, narrowed to the nearest.
-TEST(DisabledValuesTest, Maps16BitColourByChannelAndKeepsTheTopBit) {
+TEST(MakeValuesDisabledTest, Maps16BitColourByChannelAndKeepsTheTopBit) {
   struct Case {
     std::uint16_t in, out;
   };
