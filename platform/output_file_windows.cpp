@@ -9,14 +9,14 @@
 #include <utility>
 
 #include "platform/output_file.h"
+#include "platform/rename_request_windows.h"
 #include "platform/unique_handle_windows.h"
 #include "platform/wide_string_windows.h"
 
 namespace btndim {
 namespace {
 
-// The longest path the wide API takes, in UTF-16 units, with its terminating zero.
-constexpr std::size_t kMaxPath = 32768;
+constexpr std::size_t kMaxPath = kMaxWidePath;
 
 // `path` as a zero-terminated wide string in `wide`, which holds kMaxPath units; no memory is
 // taken, so the ways out of a failed copy work when memory has run out. False if it is too long.
@@ -54,18 +54,9 @@ enum class Renamed { kYes, kNameTaken, kRefused };
 
 // Gives the open file the name `path` through its handle, replacing nothing.
 Renamed RenameOpenFile(HANDLE file, const std::string& path) {
-  // FILE_RENAME_INFO ends in the name; room for the longest one.
-  union {
-    FILE_RENAME_INFO info;
-    unsigned char bytes[sizeof(FILE_RENAME_INFO) + kMaxPath * sizeof(wchar_t)];
-  } rename{};
-  if (!WidePath(path, rename.info.FileName)) return Renamed::kRefused;
-  rename.info.ReplaceIfExists = FALSE;
-  rename.info.RootDirectory = nullptr;
-  rename.info.FileNameLength =
-      static_cast<DWORD>(std::wcslen(rename.info.FileName) * sizeof(wchar_t));
-  const auto size = static_cast<DWORD>(sizeof(FILE_RENAME_INFO) + rename.info.FileNameLength);
-  if (::SetFileInformationByHandle(file, FileRenameInfo, &rename, size)) {
+  RenameRequest request;
+  if (!PrepareRename(path, request)) return Renamed::kRefused;
+  if (::SetFileInformationByHandle(file, FileRenameInfo, &request.info, request.size)) {
     return Renamed::kYes;
   }
   const DWORD error = ::GetLastError();
@@ -77,6 +68,17 @@ Renamed RenameOpenFile(HANDLE file, const std::string& path) {
 enum class Durability { kPending, kSynced, kFailed };
 
 }  // namespace
+
+bool PrepareRename(const std::string& path, RenameRequest& request) {
+  request = RenameRequest{};
+  if (!WidePath(path, request.info.FileName)) return false;
+  request.info.ReplaceIfExists = FALSE;
+  request.info.RootDirectory = nullptr;
+  request.info.FileNameLength =
+      static_cast<DWORD>(std::wcslen(request.info.FileName) * sizeof(wchar_t));
+  request.size = static_cast<DWORD>(sizeof(FILE_RENAME_INFO) + request.info.FileNameLength);
+  return true;
+}
 
 struct OutputFile::State {
   State() = default;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/output_file.h"
+#include "platform/rename_request_windows.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,6 +55,29 @@ TEST(OutputFileWindowsTest, TheCopyIsAnOrdinaryFileBeforeAndAfterItIsNamed) {
   ASSERT_TRUE(named) << "no copy under its name";
   EXPECT_EQ(*named & FILE_ATTRIBUTE_TEMPORARY, 0u) << std::hex << *named;
   EXPECT_EQ(ReadBytes(dir / "DIScopy.tga"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(OutputFileWindowsTest, TheRenameRequestCountsTheNameInBytes) {
+  // Wine takes the name up to its terminating zero; Windows takes FileNameLength bytes of it.
+  struct Case {
+    std::string path;
+    DWORD units;  // UTF-16 units of the name
+  };
+  const Case kCases[] = {
+      {"DIScopy.tga", 11},
+      {"DIS\xE6\x97\xA5.tga", 8},      // one unit for U+65E5
+      {"DIS\xF0\x9F\x99\x82.tga", 9},  // two, a surrogate pair, for U+1F642
+  };
+  static RenameRequest request;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(PrepareRename(c.path, request));
+    EXPECT_EQ(request.info.FileNameLength, c.units * sizeof(wchar_t));
+    EXPECT_EQ(request.size, sizeof(FILE_RENAME_INFO) + c.units * sizeof(wchar_t));
+    EXPECT_EQ(request.info.ReplaceIfExists, FALSE);
+    EXPECT_EQ(request.info.FileName[c.units], L'\0');
+  }
+  EXPECT_FALSE(PrepareRename("", request));
 }
 
 }  // namespace
