@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/output_file.h"
-#include "platform/rename_request_windows.h"
+#include "platform/output_file_steps_windows.h"
 #include "platform/unique_handle_windows.h"
 #include "platform/wide_string_windows.h"
 
@@ -69,6 +69,13 @@ enum class Durability { kPending, kSynced, kFailed };
 
 }  // namespace
 
+void DiscardTemporary(UniqueHandle& file, const std::string& temporary_path) {
+  // Still marked for deletion, an open file goes as its handle closes; a closed one, or one the
+  // file system would not mark, by name.
+  file.Reset(INVALID_HANDLE_VALUE);
+  if (!temporary_path.empty()) DeleteByName(temporary_path);
+}
+
 bool PrepareRename(const std::string& path, RenameRequest& request) {
   request = RenameRequest{};
   if (!WidePath(path, request.info.FileName)) return false;
@@ -84,12 +91,7 @@ struct OutputFile::State {
   State() = default;
   State(const State&) = delete;
   State& operator=(const State&) = delete;
-  ~State() {
-    // Still marked for deletion, an open file goes as its handle closes; a closed one, or one the
-    // file system would not mark, by name.
-    file.Reset(INVALID_HANDLE_VALUE);
-    if (!temporary_path.empty()) DeleteByName(temporary_path);
-  }
+  ~State() { DiscardTemporary(file, temporary_path); }
 
   std::string path;            // the name the file gets
   std::string temporary_path;  // its name until then; empty once it has its own

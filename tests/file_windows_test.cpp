@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/output_file.h"
-#include "platform/rename_request_windows.h"
+#include "platform/output_file_steps_windows.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -55,6 +55,29 @@ TEST(OutputFileWindowsTest, TheCopyIsAnOrdinaryFileBeforeAndAfterItIsNamed) {
   ASSERT_TRUE(named) << "no copy under its name";
   EXPECT_EQ(*named & FILE_ATTRIBUTE_TEMPORARY, 0u) << std::hex << *named;
   EXPECT_EQ(ReadBytes(dir / "DIScopy.tga"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(OutputFileWindowsTest, ACopyNotNamedGoesWhetherOrNotItWasMarkedForDeletion) {
+  // Wine always takes the mark; where a file system refuses it, the copy must go by its name.
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "marked" : "the mark refused");
+    const TempDir dir;
+    const std::filesystem::path temporary = dir / ".btndim-1-0.tmp";
+    UniqueHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.valid());
+    if (marked) {
+      FILE_DISPOSITION_INFO disposition{};
+      disposition.DeleteFile = TRUE;
+      ASSERT_TRUE(::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
+                                               sizeof disposition));
+    }
+
+    DiscardTemporary(file, temporary.string());
+
+    EXPECT_FALSE(file.valid());
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+  }
 }
 
 TEST(OutputFileWindowsTest, TheRenameRequestCountsTheNameInBytes) {

@@ -1,10 +1,14 @@
-#ifndef BTNDIM_PLATFORM_RENAME_REQUEST_WINDOWS_H_
-#define BTNDIM_PLATFORM_RENAME_REQUEST_WINDOWS_H_
+#ifndef BTNDIM_PLATFORM_OUTPUT_FILE_STEPS_WINDOWS_H_
+#define BTNDIM_PLATFORM_OUTPUT_FILE_STEPS_WINDOWS_H_
 
 #include <windows.h>
 
 #include <string>
 
+#include "platform/unique_handle_windows.h"
+
+// Two steps of a copy's life on Windows, apart so that a test can take them where Wine cannot
+// show them: the request that names the open file, and what drops a copy that was not named.
 namespace btndim {
 
 // The longest path the wide API takes, in UTF-16 units, with its terminating zero.
@@ -24,6 +28,11 @@ struct RenameRequest {
 // characters. False if the path is empty, not UTF-8 or too long.
 [[nodiscard]] bool PrepareRename(const std::string& path, RenameRequest& request);
 
+// Drops a copy that was not named: closes `file`, which removes it where the file system took
+// the mark to delete it on close, and removes it by `temporary_path` (if not empty) where the
+// file system refused that mark, or the name was already given and taken back.
+void DiscardTemporary(UniqueHandle& file, const std::string& temporary_path);
+
 }  // namespace btndim
 
-#endif  // BTNDIM_PLATFORM_RENAME_REQUEST_WINDOWS_H_
+#endif  // BTNDIM_PLATFORM_OUTPUT_FILE_STEPS_WINDOWS_H_
