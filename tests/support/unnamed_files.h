@@ -1,9 +1,9 @@
 #ifndef BTNDIM_TESTS_SUPPORT_UNNAMED_FILES_H_
 #define BTNDIM_TESTS_SUPPORT_UNNAMED_FILES_H_
 
-namespace btndim::testing {
-
 #include <cerrno>
+
+namespace btndim::testing {
 
 // The calls a file system may lack, each with the error it refuses them with (0: not refused):
 // open() with O_TMPFILE, renameat2() with RENAME_NOREPLACE, and link() and linkat().
