@@ -60,6 +60,15 @@ bool WaitsOnTheTerminal(pid_t pid) {
   return call == SYS_ppoll || call == SYS_write;
 }
 
+// Whether btndim comes to wait for room on its terminal within 20 s.
+bool WaitsOnTheTerminalSoon(pid_t pid) {
+  for (int tries = 0; tries < 4000; ++tries) {
+    if (WaitsOnTheTerminal(pid)) return true;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return false;
+}
+
 // strace as the program run, with `signal` injected at the `when`-th call of `calls`.
 LaunchOptions StopInjectedAt(const std::string& calls, int when,
                              const std::string& signal = "SIGTERM") {
@@ -218,10 +227,7 @@ TEST_F(StopTest, ARequestWhileNobodyReadsTheTerminalEndsTheProgram) {
   if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
   const ManyIcons folder;
   TerminalSession session(folder.path());
-  for (int tries = 0; !WaitsOnTheTerminal(session.pid()); ++tries) {
-    ASSERT_LT(tries, 4000) << "btndim never blocked on its terminal";
-    std::this_thread::sleep_for(milliseconds(5));
-  }
+  ASSERT_TRUE(WaitsOnTheTerminalSoon(session.pid())) << "btndim never blocked on its terminal";
 
   session.Signal(SIGTERM);
 
@@ -301,10 +307,7 @@ TEST_F(StopTest, ATerminalThatTakesPartOfALineGetsTheRestOnceItIsRead) {
   if (!fs::exists("/proc/self/syscall")) GTEST_SKIP() << "no /proc/PID/syscall";
   const ManyIcons folder;
   TerminalSession session(folder.path());
-  for (int tries = 0; !WaitsOnTheTerminal(session.pid()); ++tries) {
-    ASSERT_LT(tries, 4000) << "btndim never blocked on its terminal";
-    std::this_thread::sleep_for(milliseconds(5));
-  }
+  ASSERT_TRUE(WaitsOnTheTerminalSoon(session.pid())) << "btndim never blocked on its terminal";
 
   ASSERT_TRUE(session.WaitUntilKeyWait());
   session.Type("x");
