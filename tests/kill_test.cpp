@@ -142,11 +142,13 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   const IconFolder folder;
 
   // Where the kills fall is decided by what the run has done, not by the clock, so a loaded
-  // machine moves them with the run: each kill waits for the k-th copy to appear, k anywhere in
-  // the run, and then up to a few milliseconds more, so it lands while copies are written
-  // unnamed as well as while they are named. On a terminal, which this test does not read, k
-  // stays below the copies made before the lines fill it.
-  int reach = kIcons;
+  // machine moves them with the run: each kill waits for the k-th copy to appear and then up to
+  // a few milliseconds more, so it lands while copies are written unnamed as well as while they
+  // are named. k stays a batch (256 entries) short of the end, so a whole batch of the run is
+  // still to come however late the watch sees copy k; on a terminal, which this test does not
+  // read, below the copies made before the lines fill it.
+  constexpr int kMostInABatch = 256;
+  int reach = kIcons - kMostInABatch;
   if (way == Way::kTerminal) {
     TerminalSession session(folder.path(), options);
     for (int made = -1; made != folder.Made();) {
@@ -198,10 +200,11 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
     temporaries_left += temporaries;
     if (::testing::Test::HasFailure()) break;
   }
-  // Every kill waited for a copy the run had still to make; only one that waits for a copy of
-  // the last batch can miss, when the run ends within its few milliseconds more: an eighth of
-  // the kills, on unnamed files, whatever the load.
-  EXPECT_GE(killed_in_the_run, kills * 3 / 4);
+  // Every kill waited for a copy the run had still to make, with a batch to go after it; on a
+  // loaded machine the watch itself may see copy k late, and a tenth or so of the kills come
+  // after the run (85 to 93 of 100 fell in it under a load of 15 busy loops on 15 cores). Half
+  // is what the test needs to show anything.
+  EXPECT_GE(killed_in_the_run, kills / 2);
 
   // A run afterwards makes every copy that is missing.
   {
