@@ -202,7 +202,7 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   }
   // Every kill waited for a copy the run had still to make, with a batch to go after it; on a
   // loaded machine the watch itself may see copy k late, and a tenth or so of the kills come
-  // after the run (85 to 93 of 100 fell in it under a load of 15 busy loops on 15 cores). Half
+  // after the run (79 to 100 of 100 fell in it in 20 runs under 15 busy loops on 15 cores). Half
   // is what the test needs to show anything.
   EXPECT_GE(killed_in_the_run, kills / 2);
 
