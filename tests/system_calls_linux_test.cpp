@@ -172,5 +172,49 @@ TEST(SystemCallLinuxTest, ACopyWhoseCloseFailsIsReportedAndLeavesNothing) {
   }
 }
 
+// A sync can fail too (a failing disk), and a copy whose bytes may not be on it never gets a
+// name: its line says it was not written, nothing is left of it, and the rest of the batch is
+// named as usual. strace fails the run's first fdatasync (the tests' folders lie on tmpfs, where
+// each copy is synced by itself), the first copy's, in listing order.
+TEST(SystemCallLinuxTest, ACopyWhoseSyncFailsIsNeverNamed) {
+  if (const std::string why = WhyNotTraceable(); !why.empty()) GTEST_SKIP() << why;
+  if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed files, a batch" : "temporary names, one copy at a time");
+    const TempDir dir;
+    const TempDir logs;
+    const Bytes icons[] = {Icon(64, 64), Icon(2, 2)};
+    WriteFile(dir / "a.tga", icons[0]);
+    WriteFile(dir / "b.tga", icons[1]);
+    const Files before = Snapshot(dir.path());
+    const fs::path log = logs / "strace.log";
+    LaunchOptions options;
+    options.executable = kStrace;
+    options.refuse_unnamed_files = !unnamed;
+    options.args = {"-o",
+                    log.string(),
+                    "-e",
+                    "trace=fdatasync",
+                    "-e",
+                    "inject=fdatasync:error=EIO:when=1",
+                    BtndimPath().string()};
+
+    const RunResult run = RunAndPress(dir.path(), options);
+
+    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output << ReadText(log);
+    ASSERT_NE(ReadText(log).find("(INJECTED)"), std::string::npos) << ReadText(log);
+    const std::vector<std::string> lines = ListingLines(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    const std::string failed = lines[0].substr(0, 5);
+    const std::string copied = lines[1].substr(0, 5);
+    EXPECT_EQ(lines[0], Line(failed, CannotWrite("DIS" + failed)));
+    EXPECT_EQ(lines[1], Line(copied, kSucceeded));
+    Files expected = before;
+    expected.emplace_back("DIS" + copied, DisabledCopyOf(icons[copied == "a.tga" ? 0 : 1]));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Snapshot(dir.path()), expected);
+  }
+}
+
 }  // namespace
 }  // namespace btndim
