@@ -47,5 +47,6 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${changelog_gz}"
 
 # The way back: removes what the install put there, and the folders it made that are then empty.
 add_custom_target(uninstall
-  COMMAND "${CMAKE_COMMAND}" "-DBINARY_DIR=${PROJECT_BINARY_DIR}" -P "${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake"
+  COMMAND "${CMAKE_COMMAND}" "-DBINARY_DIR=${PROJECT_BINARY_DIR}"
+          -P "${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake"
   VERBATIM)

@@ -2,6 +2,7 @@
 # package's folders and its own members the builder's umask; this rebuilds the package with
 # Debian's own dpkg-deb from its contents, folders and programs 0755, other files 0644, owned by
 # root, time stamps from SOURCE_DATE_EPOCH, so its bytes are the same whoever builds it.
+include("${CMAKE_CURRENT_LIST_DIR}/package-modes.cmake")
 find_program(BTNDIM_DPKG_DEB dpkg-deb)
 if(NOT BTNDIM_DPKG_DEB)
   message(FATAL_ERROR "dpkg-deb is needed to make the package (Debian: dpkg)")
@@ -17,15 +18,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   if(failed)
     message(FATAL_ERROR "dpkg-deb could not unpack ${deb}")
   endif()
-  file(GLOB_RECURSE entries LIST_DIRECTORIES true "${tree}/*")
-  foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY "${entry}" OR entry MATCHES "/usr/bin/[^/]+$")
-      file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-           GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    else()
-      file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    endif()
-  endforeach()
+  btndim_package_modes("${tree}" "/usr/bin/[^/]+$")
   file(CHMOD "${tree}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
        WORLD_READ WORLD_EXECUTE)
   execute_process(COMMAND "${BTNDIM_DPKG_DEB}" --root-owner-group -Zxz --build "${tree}" "${deb}"

@@ -3,6 +3,7 @@
 # with Info-ZIP from its contents: folders and the program 0755, other files 0644, every time
 # stamp SOURCE_DATE_EPOCH (cpack-per-generator.cmake sets it), no owner, the entries in a fixed
 # order, so its bytes are the same whoever builds it.
+include("${CMAKE_CURRENT_LIST_DIR}/package-modes.cmake")
 find_program(BTNDIM_ZIP zip)
 if(NOT BTNDIM_ZIP)
   message(FATAL_ERROR "zip is needed to make the Windows zip (Debian: zip)")
@@ -25,15 +26,10 @@ foreach(zip IN LISTS CPACK_PACKAGE_FILES)
   if(failed)
     message(FATAL_ERROR "could not unpack ${zip}")
   endif()
+  btndim_package_modes("${tree}" "\\.exe$")
   file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
   list(SORT entries)
   foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY "${tree}/${entry}" OR entry MATCHES "\\.exe$")
-      file(CHMOD "${tree}/${entry}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-           GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    else()
-      file(CHMOD "${tree}/${entry}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    endif()
     execute_process(COMMAND touch -h -t "${stamp}" "${tree}/${entry}")
   endforeach()
   file(REMOVE "${zip}")

@@ -16,21 +16,19 @@
 namespace btndim {
 namespace {
 
-constexpr std::size_t kMaxPath = kMaxWidePath;
-
-// `path` as a zero-terminated wide string in `wide`, which holds kMaxPath units; no memory is
+// `path` as a zero-terminated wide string in `wide`, which holds kMaxWidePath units; no memory is
 // taken, so the ways out of a failed copy work when memory has run out. False if it is too long.
 bool WidePath(const std::string& path, wchar_t* wide) {
   if (path.empty()) return false;
   const int length = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
-                                           wide, static_cast<int>(kMaxPath - 1));
+                                           wide, static_cast<int>(kMaxWidePath - 1));
   if (length <= 0) return false;
   wide[length] = L'\0';
   return true;
 }
 
 bool DeleteByName(const std::string& path) {
-  wchar_t wide[kMaxPath];
+  wchar_t wide[kMaxWidePath];
   return WidePath(path, wide) && ::DeleteFileW(wide);
 }
 

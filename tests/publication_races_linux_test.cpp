@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,7 @@ TEST_F(PublicationRaceTest, ATemporaryNameLeftByAKilledRunIsPassedOverAndKept) {
   EXPECT_EQ(ReadBytes(dir / ".btndim-4242-0.tmp"), (Bytes{9, 9, 9}));
   EXPECT_EQ(ReadBytes(dir / "DISa.tga"), DisabledCopyOf(icon));
   EXPECT_EQ(ReadBytes(dir / "DISb.tga"), DisabledCopyOf(icon));
-  int entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir.path())) entries += entry.exists() ? 1 : 0;
+  const auto entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
   EXPECT_EQ(entries, 5) << "a temporary file of this run was left";
 }
 

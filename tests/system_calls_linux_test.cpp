@@ -81,6 +81,23 @@ int CallsOnOpenedFile(const fs::path& log, const std::regex& opened, const std::
 
 const fs::path kStrace = "/usr/bin/strace";
 
+// After a run over a.tga and b.tga (`icons`, in that order; `before`, the folder then) whose first
+// copy in listing order failed: its line says it was not written, the other copy was made as
+// usual, and nothing else is in the folder.
+void ExpectTheFirstCopyNotWritten(const RunResult& run, const fs::path& dir, const Files& before,
+                                  const Bytes (&icons)[2]) {
+  const std::vector<std::string> lines = ListingLines(run.output);
+  ASSERT_EQ(lines.size(), 2u) << run.output;
+  const std::string failed = lines[0].substr(0, 5);
+  const std::string copied = lines[1].substr(0, 5);
+  EXPECT_EQ(lines[0], Line(failed, CannotWrite("DIS" + failed)));
+  EXPECT_EQ(lines[1], Line(copied, kSucceeded));
+  Files expected = before;
+  expected.emplace_back("DIS" + copied, DisabledCopyOf(icons[copied == "a.tga" ? 0 : 1]));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Snapshot(dir), expected);
+}
+
 // Why btndim cannot be traced here, or empty if it can.
 std::string WhyNotTraceable() {
   if (!fs::exists(kStrace)) return "needs strace (apt-get install strace)";
@@ -158,17 +175,8 @@ TEST(SystemCallLinuxTest, ACopyWhoseCloseFailsIsReportedAndLeavesNothing) {
 
     ASSERT_TRUE(ExitedWithZero(run.status)) << run.output << ReadText(log);
     ASSERT_NE(ReadText(log).find("(INJECTED)"), std::string::npos) << ReadText(log);
-    const std::vector<std::string> lines = ListingLines(run.output);
-    ASSERT_EQ(lines.size(), 2u) << run.output;
     // The first file's close failed; the second was copied as usual.
-    const std::string failed = lines[0].substr(0, 5);
-    const std::string copied = lines[1].substr(0, 5);
-    EXPECT_EQ(lines[0], Line(failed, CannotWrite("DIS" + failed)));
-    EXPECT_EQ(lines[1], Line(copied, kSucceeded));
-    Files expected = before;
-    expected.emplace_back("DIS" + copied, DisabledCopyOf(icons[copied == "a.tga" ? 0 : 1]));
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Snapshot(dir.path()), expected);
+    ExpectTheFirstCopyNotWritten(run, dir.path(), before, icons);
   }
 }
 
@@ -203,16 +211,7 @@ TEST(SystemCallLinuxTest, ACopyWhoseSyncFailsIsNeverNamed) {
 
     ASSERT_TRUE(ExitedWithZero(run.status)) << run.output << ReadText(log);
     ASSERT_NE(ReadText(log).find("(INJECTED)"), std::string::npos) << ReadText(log);
-    const std::vector<std::string> lines = ListingLines(run.output);
-    ASSERT_EQ(lines.size(), 2u) << run.output;
-    const std::string failed = lines[0].substr(0, 5);
-    const std::string copied = lines[1].substr(0, 5);
-    EXPECT_EQ(lines[0], Line(failed, CannotWrite("DIS" + failed)));
-    EXPECT_EQ(lines[1], Line(copied, kSucceeded));
-    Files expected = before;
-    expected.emplace_back("DIS" + copied, DisabledCopyOf(icons[copied == "a.tga" ? 0 : 1]));
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Snapshot(dir.path()), expected);
+    ExpectTheFirstCopyNotWritten(run, dir.path(), before, icons);
   }
 }
 
