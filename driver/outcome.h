@@ -1,15 +1,11 @@
 #ifndef BTNDIM_DRIVER_OUTCOME_H_
 #define BTNDIM_DRIVER_OUTCOME_H_
 
-#include <string_view>
-
-#include "driver/entry_line.h"
-
 namespace btndim {
 
-// The rest of an entry's line after its name field: a fixed text, and for the failures that
-// name a file, which name follows it. Takes no memory, so once a copy is named nothing can keep
-// its line from saying so.
+// What an entry's line says after its name field: a fixed text, and for the failures that name
+// a file, which name follows it. Takes no memory, so once a copy is named nothing can keep its
+// line from saying so.
 struct Outcome {
   enum class Naming { kNone, kInput, kCopy };
   const char* text;
@@ -19,10 +15,10 @@ struct Outcome {
 // The prefix that marks a copy, and that a copy's name starts with.
 inline constexpr char kCopyPrefix[] = "DIS";
 
-// The texts, in a namespace of their own beside the image's result codes of the same names.
-// The outcomes start with a space; the failures that name a file follow the name field directly
-// and end with the name, a full stop and the line's end.
-namespace text {
+// The outcome texts, apart from the image's result codes of the same names. The outcomes start
+// with a space; the failures that name a file follow the name field directly, and the line
+// (EntryLine) ends them with the name, a full stop and the line's end.
+namespace message {
 inline constexpr char kAlreadyDisabled[] = " Button is already disabled! Prefix 'DIS' found.\n";
 inline constexpr char kTooBig[] = " File dimensions are too big!\n";
 inline constexpr char kTruncated[] = " File is truncated!\n";
@@ -34,10 +30,7 @@ inline constexpr char kCannotRead[] = "Could not read the file: ";
 inline constexpr char kCannotCreate[] = "Could not create output file: ";
 inline constexpr char kCannotWrite[] = "Could not write output file: ";
 inline constexpr char kNoMemory[] = " Not enough memory to convert this file!\n";
-}  // namespace text
-
-// Ends `line` with `outcome`; `visible_name` is the entry's name as its name field shows it.
-void AppendOutcome(EntryLine& line, const Outcome& outcome, std::string_view visible_name);
+}  // namespace message
 
 }  // namespace btndim
 

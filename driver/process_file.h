@@ -1,16 +1,29 @@
 #ifndef BTNDIM_DRIVER_PROCESS_FILE_H_
 #define BTNDIM_DRIVER_PROCESS_FILE_H_
 
+#include <optional>
 #include <string>
+
+#include "driver/outcome.h"
+#include "platform/output_file.h"
 
 namespace btndim {
 
-// Makes the disabled copy "DIS" + `name` of the image file `name` in the current directory, or
-// says why not. Writes exactly one console line for the entry: its name in a 30-column field,
-// then the outcome. Never changes the input and never replaces an existing file; the copy is on
-// the disk, name and all, before the line says so. When memory runs out, the line says so. A
-// folder's entries go through a CopyBatch instead, which names their copies together.
-void ProcessFile(const std::string& name) noexcept;
+// What the per-file procedure made of one entry before any copy is named: the entry's outcome,
+// and with a successful one its copy, written whole under no name of its own yet.
+struct ProcessedFile {
+  Outcome outcome{message::kNoMemory};
+  std::optional<OutputFile> copy;  // set only with a successful outcome, until NameCopy()
+};
+
+// The per-file procedure for the image file `name` in the current directory, up to the naming:
+// the prefix test, the read, the size test, the map, the look for an existing copy, and the copy
+// "DIS" + `name` written. Never changes the input. When memory runs out, the outcome says so.
+[[nodiscard]] ProcessedFile ProcessFile(const std::string& name) noexcept;
+
+// Names the copy of the entry `name` (syncing its bytes first unless OutputFile::SyncAll did)
+// and gives the outcome its line ends with. REQUIRES: file.copy is set. Afterwards it is not.
+[[nodiscard]] Outcome NameCopy(ProcessedFile& file, const std::string& name) noexcept;
 
 }  // namespace btndim
 

@@ -2,9 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "driver/banner.h"
-#include "driver/copy_batch.h"
+#include "driver/copy_group.h"
 #include "platform/console.h"
 #include "platform/directory_search.h"
 #include "platform/file_descriptor_budget.h"
@@ -19,15 +20,15 @@ constexpr char kNoFiles[] = "No *.tga files in current directory!\n";
 constexpr char kHeading[] = "\nListing of .tga files\n\n";
 constexpr char kNoMemoryToGoOn[] = "Not enough memory to go on!\n";
 
-// Descriptors that the procedure opens while a batch holds its copies: the search, the input,
+// Descriptors that the procedure opens while a group holds its copies: the search, the input,
 // the look for an existing copy, the next copy, the folder's sync.
 constexpr std::size_t kDescriptorsInUse = 5;
 
-// The search and one entry after another through a batch, until the entries run out or a stop is
-// requested; then what the batch holds is named.
-void ListFolder(const StopRequest& stop) noexcept {
-  const std::size_t spare = SpareFileDescriptors(CopyBatch::kMostEntries + kDescriptorsInUse);
-  CopyBatch batch(spare > kDescriptorsInUse ? spare - kDescriptorsInUse : 1);
+// The search, and the per-file procedure for one entry after another, through a group of copies,
+// until the entries run out or a stop is requested; then what the group holds is named.
+void ProcessFolder(const StopRequest& stop) noexcept {
+  const std::size_t spare = SpareFileDescriptors(CopyGroup::kMostEntries + kDescriptorsInUse);
+  CopyGroup group(spare > kDescriptorsInUse ? spare - kDescriptorsInUse : 1);
   bool listing = false;
   try {
     std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);
@@ -39,14 +40,14 @@ void ListFolder(const StopRequest& stop) noexcept {
     }
     ConsolePrint(kHeading);
     listing = true;
-    for (; entry && !stop.pending(); entry = search->Next()) batch.Add(*entry);
-    batch.Close();
+    for (; entry && !stop.pending(); entry = search->Next()) group.Add(std::move(*entry));
+    group.Close();
   } catch (...) {
-    // Only running out of memory can throw here, and only in the search (the batch takes care
+    // Only running out of memory can throw here, and only in the search (the group takes care
     // of its own): a search that could not start found nothing, as one that can't read the
     // folder does; one that can't name its next entry can't go on, and says so, after the
     // lines of the entries it had.
-    batch.Close();
+    group.Close();
     ConsolePrint(listing ? kNoMemoryToGoOn : kNoFiles);
   }
 }
@@ -57,7 +58,7 @@ int RunBatch() {
   // A hang-up or an interrupt ends the run between two files, never in the middle of a copy.
   const StopRequest stop;
   PrintBanner();
-  ListFolder(stop);
+  ProcessFolder(stop);
   stop.HonourIfPending();
 
   WaitForKey();

@@ -124,23 +124,7 @@ void TgaImage::MakeDisabled() {
       }));
 }
 
-SaveResult TgaImage::Save(const std::string& path) const {
-  std::optional<OutputFile> out;
-  const SaveResult written = SaveUnnamed(path, out);
-  if (written != SaveResult::kOk) return written;
-  switch (out->Commit()) {
-    case CommitResult::kOk:
-      return SaveResult::kOk;
-    case CommitResult::kNotNamed:
-      return SaveResult::kCannotCreate;
-    case CommitResult::kNotWritten:
-      break;
-  }
-  return SaveResult::kCannotWrite;
-}
-
-SaveResult TgaImage::SaveUnnamed(const std::string& path,
-                                 std::optional<OutputFile>& copy_out) const {
+SaveResult TgaImage::Save(const std::string& path, std::optional<OutputFile>& copy_out) const {
   copy_out.reset();
   if (image_end == 0) return SaveResult::kCannotWrite;  // nothing complete to write
   std::optional<OutputFile> out = OutputFile::CreateNew(path);

@@ -57,16 +57,12 @@ class TgaImage {
   // succeeded.
   void MakeDisabled();
 
-  // Writes the image as a new file at `path`, up to the end of its image data. The file shows
-  // under its name only once it is whole, and never replaces anything that exists under that
-  // name. REQUIRES: ReadData() succeeded.
-  [[nodiscard]] SaveResult Save(const std::string& path) const;
-
-  // Save() up to the naming: writes the image to a new file that Commit() will name `path`, its
-  // write-back started, and hands it over in `copy_out`. kOk, kCannotCreate or kCannotWrite; on
-  // a failure nothing is left. REQUIRES: ReadData() succeeded.
-  [[nodiscard]] SaveResult SaveUnnamed(const std::string& path,
-                                       std::optional<OutputFile>& copy_out) const;
+  // Writes the image, up to the end of its image data, to a new file that OutputFile::Commit()
+  // will name `path`, its write-back started, and hands it over in `copy_out`: the file shows
+  // under its name only once it is whole and on the disk, and never replaces anything that
+  // exists under that name. kOk, kCannotCreate or kCannotWrite; on a failure nothing is left.
+  // REQUIRES: ReadData() succeeded.
+  [[nodiscard]] SaveResult Save(const std::string& path, std::optional<OutputFile>& copy_out) const;
 
  private:
   // Makes the buffer hold the file's first `wanted` bytes, or as many as the file gives.

@@ -50,10 +50,13 @@ class OutputFile {
   static void SyncAll(OutputFile* const* files, std::size_t count) noexcept;
 
   // Gives the written file its name, in one step that fails if anything at all exists under it
-  // (a file, a folder, a link, even a dangling one): nothing is ever replaced or followed. Then
-  // closes it. Syncs the file first unless SyncAll() did. On any failure nothing is left behind.
-  // The file is done with either way: nothing but destruction may follow. The name itself is on
-  // stable storage once SyncFolder() has synced the folder after it.
+  // (a file, a folder, a link, even a dangling one): nothing is ever replaced or followed. The
+  // one exception is a file system that has neither an exclusive rename nor hard links (some
+  // FUSE and shared folders, POSIX): there the name is looked at and then given, and a file that
+  // another program makes under it between the two is replaced. Then closes it. Syncs the file
+  // first unless SyncAll() did. On any failure nothing is left behind. The file is done with
+  // either way: nothing but destruction may follow. The name itself is on stable storage once
+  // SyncFolder() has synced the folder after it.
   [[nodiscard]] CommitResult Commit();
 
  private:
@@ -62,7 +65,14 @@ class OutputFile {
   struct State;
   explicit OutputFile(std::unique_ptr<State> state);
 
+  // Where the file's bytes stand on their way to stable storage.
+  enum class Durability { kPending, kSynced, kFailed };
+
+  // Commit() once the bytes are synced (`whole`) or could not be: names the file, or drops it.
+  [[nodiscard]] CommitResult NameOrDiscard(bool whole);
+
   std::unique_ptr<State> state_;
+  Durability durability_ = Durability::kPending;
 };
 
 }  // namespace btndim

@@ -5,7 +5,6 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "platform/fd_io_posix.h"
+#include "platform/temporary_name.h"
 #include "platform/unique_fd_posix.h"
 
 namespace btndim {
@@ -58,20 +58,18 @@ int CreateUnnamed(const std::string& folder, bool& fallback) {
 #endif
 }
 
-// A new file under a temporary name in `folder` that no "*.tga" search matches and that no
-// other file has: the process's number and a count, created with O_EXCL so it never collides.
+// A new file under a temporary name in `folder` that no other file has, created with O_EXCL so
+// it never collides; -1 if none could be made.
 int CreateTemporary(const std::string& folder, std::string& name_out) {
-  static std::atomic<unsigned> count{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[64];
-    static_cast<void>(std::snprintf(name, sizeof name, "/.btndim-%ld-%u.tmp",
-                                    static_cast<long>(::getpid()), count++));
-    name_out = folder + name;
-    const int fd =
-        ::open(name_out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+  int fd = -1;
+  static_cast<void>(CreateUnderTemporaryName(
+      folder + "/", static_cast<unsigned long>(::getpid()), name_out,
+      [&fd](const std::string& name) {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0) return TemporaryCreation::kCreated;
+        return errno == EEXIST ? TemporaryCreation::kNameTaken : TemporaryCreation::kFailed;
+      }));
+  return fd;
 }
 
 // Gives the file at `from` the name `to` without replacing anything there, by the first of these
@@ -135,9 +133,6 @@ bool WrittenBackWithoutError(int fd) {
 #endif
 }
 
-// Where a file's bytes stand on their way to stable storage.
-enum class Durability { kPending, kSynced, kFailed };
-
 }  // namespace
 
 struct OutputFile::State {
@@ -153,7 +148,6 @@ struct OutputFile::State {
   std::string path;            // the name the file gets
   std::string temporary_path;  // its name until then; empty for a file with no name yet
   UniqueFd fd;
-  Durability durability = Durability::kPending;
 };
 
 OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -201,28 +195,22 @@ void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
     const bool synced = false;
 #endif
     for (std::size_t i = 0; i < count; ++i) {
-      State& file = *files[i]->state_;
-      file.durability = synced && WrittenBackWithoutError(file.fd.get()) ? Durability::kSynced
-                                                                         : Durability::kFailed;
+      files[i]->durability_ = synced && WrittenBackWithoutError(files[i]->state_->fd.get())
+                                  ? Durability::kSynced
+                                  : Durability::kFailed;
     }
     return;
   }
   for (std::size_t i = 0; i < count; ++i) {
-    State& file = *files[i]->state_;
-    file.durability = SyncData(file.fd.get()) ? Durability::kSynced : Durability::kFailed;
+    files[i]->durability_ =
+        SyncData(files[i]->state_->fd.get()) ? Durability::kSynced : Durability::kFailed;
   }
 }
 
-CommitResult OutputFile::Commit() {
-  // Bytes before name: a name that a power cut could leave on an empty file would be kept by
-  // every later run, since an existing copy is never replaced.
-  if (state_->durability == Durability::kPending) {
-    OutputFile* self = this;
-    SyncAll(&self, 1);
-  }
+CommitResult OutputFile::NameOrDiscard(bool whole) {
   // Whatever happens here, the file is done with: what is left of it goes with `file`.
   const std::unique_ptr<State> file = std::move(state_);
-  if (file->durability != Durability::kSynced) return CommitResult::kNotWritten;
+  if (!whole) return CommitResult::kNotWritten;
   if (file->temporary_path.empty()) {
     // linkat() fails if anything exists under the name, a dangling link included. close()
     // comes after, since the descriptor is the file's only handle; a failed close (a failed

@@ -7,8 +7,9 @@
 
 #include "platform/unique_handle_windows.h"
 
-// Two steps of a copy's life on Windows, apart so that a test can take them where Wine cannot
-// show them: the request that names the open file, and what drops a copy that was not named.
+// Steps of a copy's life on Windows, apart so that a test can take them where Wine cannot show
+// them: the request that names the open file, what drops a copy that was not named, and the
+// flush that puts its bytes on the disk.
 namespace btndim {
 
 // The longest path the wide API takes, in UTF-16 units, with its terminating zero.
@@ -32,6 +33,11 @@ struct RenameRequest {
 // the mark to delete it on close, and removes it by `temporary_path` (if not empty) where the
 // file system refused that mark, or the name was already given and taken back.
 void DiscardTemporary(UniqueHandle& file, const std::string& temporary_path);
+
+// Waits until the bytes written through `file` are on the disk (FlushFileBuffers). False if the
+// system reported a failure. Alone in its object file, so a test can link one of its own that
+// fails.
+[[nodiscard]] bool FlushToDisk(HANDLE file);
 
 }  // namespace btndim
 

@@ -1,8 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "platform/output_file.h"
 #include "platform/output_file_steps_windows.h"
+#include "platform/temporary_name.h"
 #include "platform/unique_handle_windows.h"
 #include "platform/wide_string_windows.h"
 
@@ -62,9 +61,6 @@ Renamed RenameOpenFile(HANDLE file, const std::string& path) {
                                                                      : Renamed::kRefused;
 }
 
-// Where a file's bytes stand on their way to stable storage.
-enum class Durability { kPending, kSynced, kFailed };
-
 }  // namespace
 
 void DiscardTemporary(UniqueHandle& file, const std::string& temporary_path) {
@@ -95,7 +91,6 @@ struct OutputFile::State {
   std::string temporary_path;  // its name until then; empty once it has its own
   UniqueHandle file;
   bool delete_on_close = false;  // the file goes by itself should the process die
-  Durability durability = Durability::kPending;
 };
 
 OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -104,30 +99,25 @@ OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 OutputFile::~OutputFile() = default;
 
 std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
-  // A temporary name beside the copy that no "*.tga" search matches and that no other file has:
-  // the process's number and a count, with CREATE_NEW so it never collides. An ordinary file:
-  // the attributes stay with it when it is renamed, and the copy is one to keep.
-  static std::atomic<unsigned> count{0};
   // All memory is taken before the file is made, so running out of it never strands the file.
   auto state = std::make_unique<State>();
   state->path = path;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[64];
-    std::snprintf(name, sizeof name, ".btndim-%lu-%u.tmp",
-                  static_cast<unsigned long>(::GetCurrentProcessId()), count++);
-    std::string temporary = FolderPrefixOf(path) + name;
-    const std::wstring wide = WideFromUtf8(temporary);
-    state->file.Reset(::CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (state->file.valid()) {
-      state->temporary_path = std::move(temporary);
-      // Best effort: where the file system refuses it, a dying process leaves the temporary file.
-      state->delete_on_close = DeleteOnClose(state->file.get(), true);
-      return OutputFile(std::move(state));
-    }
-    if (::GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  return std::nullopt;
+  // With CREATE_NEW a temporary name never collides. An ordinary file: the attributes stay with
+  // it when it is renamed, and the copy is one to keep.
+  UniqueHandle& file = state->file;
+  const bool made = CreateUnderTemporaryName(
+      FolderPrefixOf(path), static_cast<unsigned long>(::GetCurrentProcessId()),
+      state->temporary_path, [&file](const std::string& temporary) {
+        file.Reset(::CreateFileW(WideFromUtf8(temporary).c_str(), GENERIC_WRITE | DELETE, 0,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid()) return TemporaryCreation::kCreated;
+        return ::GetLastError() == ERROR_FILE_EXISTS ? TemporaryCreation::kNameTaken
+                                                     : TemporaryCreation::kFailed;
+      });
+  if (!made) return std::nullopt;
+  // Best effort: where the file system refuses it, a dying process leaves the temporary file.
+  state->delete_on_close = DeleteOnClose(state->file.get(), true);
+  return OutputFile(std::move(state));
 }
 
 bool OutputFile::Write(const void* data, std::size_t count) {
@@ -151,24 +141,17 @@ void OutputFile::StartWriteBack() noexcept {
 bool OutputFile::LeftBehindByAKill() const { return !state_->delete_on_close; }
 
 void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
-  // FlushFileBuffers waits for the disk, one file at a time: Windows syncs no batch of files.
+  // One file at a time: Windows syncs no group of files.
   for (std::size_t i = 0; i < count; ++i) {
-    State& file = *files[i]->state_;
-    file.durability =
-        ::FlushFileBuffers(file.file.get()) ? Durability::kSynced : Durability::kFailed;
+    files[i]->durability_ =
+        FlushToDisk(files[i]->state_->file.get()) ? Durability::kSynced : Durability::kFailed;
   }
 }
 
-CommitResult OutputFile::Commit() {
-  // Bytes before name: a name that a power cut could leave on an empty file would be kept by
-  // every later run, since an existing copy is never replaced.
-  if (state_->durability == Durability::kPending) {
-    OutputFile* self = this;
-    SyncAll(&self, 1);
-  }
+CommitResult OutputFile::NameOrDiscard(bool whole) {
   // Whatever happens here, the file is done with: what is left of it goes with `file`.
   const std::unique_ptr<State> file = std::move(state_);
-  if (file->durability != Durability::kSynced) return CommitResult::kNotWritten;
+  if (!whole) return CommitResult::kNotWritten;
   // Named through its handle while still marked for deletion, so a process killed at any moment
   // leaves a whole copy or nothing: one that dies before the mark comes off takes the named file
   // with it. The name is given without replacing anything.

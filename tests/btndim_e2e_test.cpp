@@ -59,7 +59,7 @@ TEST(BtndimTest, ConvertsWhatItMayAndSaysWhyNotForTheRest) {
   const Bytes icon = Icon(64, 64);
   const Bytes strip = Icon(64, 1, 1);
   const Bytes column = Icon(1, 64, 2);
-  const Bytes flat = tools::TgaHeader(0, 5);
+  const Bytes flat = tools::Uncompressed32Header(0, 5);
   Bytes footed = Icon(32, 32, 3);
   footed.insert(footed.end(), 26, 0xEE);  // a footer, which the copy drops
   WriteFile(dir / "icon.tga", icon);

@@ -9,10 +9,12 @@
 #include <cwchar>
 #include <string>
 
-#include "text/display_columns.h"
+#include "tests/support/visible_name.h"
 
 namespace btndim {
 namespace {
+
+using testing::DisplayColumns;
 
 std::string Utf8(char32_t c) {
   std::string text;

@@ -21,12 +21,15 @@
 #include "image/tga_image.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/five_bit_map.h"
+#include "tests/support/saved_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_forms.h"
 
 namespace btndim {
 namespace {
+
+using testing::SaveNamed;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -70,7 +73,7 @@ Bytes CopyOf(const testing::TempDir& dir, const Bytes& file) {
   TgaImage image(in);
   EXPECT_EQ(image.ReadData(), LoadResult::kOk);
   image.MakeDisabled();
-  EXPECT_EQ(image.Save(out), SaveResult::kOk);
+  EXPECT_EQ(SaveNamed(image, out), SaveResult::kOk);
   return testing::ReadBytes(out).value_or(Bytes{});
 }
 

@@ -9,10 +9,13 @@
 #include "image/tga_image.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
+#include "tests/support/saved_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace btndim {
 namespace {
+
+using testing::SaveNamed;
 
 using testing::TempDir;
 using testing::WriteFile;
@@ -44,7 +47,7 @@ TEST(TgaImagePosixTest, FailedWriteLeavesNoPartialCopy) {
   ASSERT_EQ(image.ReadData(), LoadResult::kOk);
   {
     const ScopedFileSizeLimit limit(20);  // room for the header, not the pixels
-    EXPECT_EQ(image.Save((dir / "out.tga").string()), SaveResult::kCannotWrite);
+    EXPECT_EQ(SaveNamed(image, (dir / "out.tga").string()), SaveResult::kCannotWrite);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "out.tga"));
 }

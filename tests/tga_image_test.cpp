@@ -8,6 +8,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
+#include "tests/support/saved_image.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
@@ -15,6 +16,8 @@
 
 namespace btndim {
 namespace {
+
+using testing::SaveNamed;
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::DisabledCopyOf;
@@ -59,7 +62,7 @@ class TgaImageTest : public ::testing::Test {
     EXPECT_EQ(image.status(), LoadResult::kOk);
     EXPECT_EQ(image.ReadData(), LoadResult::kOk);
     image.MakeDisabled();
-    EXPECT_EQ(image.Save(Path("out.tga")), SaveResult::kOk);
+    EXPECT_EQ(SaveNamed(image, Path("out.tga")), SaveResult::kOk);
     EXPECT_EQ(ReadBytes(Path("in.tga")), input) << "the input changed";
     return ReadBytes(Path("out.tga")).value_or(Bytes{});
   }
@@ -334,7 +337,7 @@ TEST_F(TgaImageTest, SaveNeverReplacesAnExistingFile) {
   TgaImage image(Path("in.tga"));
   ASSERT_EQ(image.ReadData(), LoadResult::kOk);
   WriteFile(Path("taken.tga"), {'k', 'e', 'e', 'p'});
-  EXPECT_EQ(image.Save(Path("taken.tga")), SaveResult::kCannotCreate);
+  EXPECT_EQ(SaveNamed(image, Path("taken.tga")), SaveResult::kCannotCreate);
   EXPECT_EQ(ReadBytes(Path("taken.tga")), (Bytes{'k', 'e', 'e', 'p'}));
 }
 

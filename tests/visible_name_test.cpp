@@ -5,10 +5,11 @@
 #include <string>
 
 #include "tests/support/visible_name.h"
-#include "text/display_columns.h"
 
 namespace btndim {
 namespace {
+
+using testing::DisplayColumns;
 
 using testing::VisibleName;
 

@@ -33,14 +33,4 @@ std::size_t CharacterColumns(char32_t c) {
   return In(kZeroWidth, c) ? 0 : 1;
 }
 
-std::size_t DisplayColumns(std::string_view text) {
-  std::size_t columns = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const Utf8Step step = DecodeUtf8(text, at);
-    columns += step.valid ? CharacterColumns(step.character) : 1;
-    at += step.length;
-  }
-  return columns;
-}
-
 }  // namespace btndim

@@ -12,10 +12,6 @@ namespace btndim {
 // consonants take 0; every other character 1.
 [[nodiscard]] std::size_t CharacterColumns(char32_t c);
 
-// The columns of the UTF-8 `text`, character by character; a byte that is not well-formed UTF-8
-// takes 1, as the '?' it is shown as does.
-[[nodiscard]] std::size_t DisplayColumns(std::string_view text);
-
 }  // namespace btndim
 
 #endif  // BTNDIM_TEXT_DISPLAY_COLUMNS_H_

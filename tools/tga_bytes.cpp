@@ -31,7 +31,7 @@ Bytes TgaPrelude(const TgaFields& fields) {
   return bytes;
 }
 
-Bytes TgaHeader(std::uint16_t width, std::uint16_t height) {
+Bytes Uncompressed32Header(std::uint16_t width, std::uint16_t height) {
   TgaFields fields;
   fields.width = width;
   fields.height = height;
@@ -39,7 +39,7 @@ Bytes TgaHeader(std::uint16_t width, std::uint16_t height) {
 }
 
 Bytes TgaFile(std::uint16_t width, std::uint16_t height, const std::vector<Bgra>& pixels) {
-  Bytes bytes = TgaHeader(width, height);
+  Bytes bytes = Uncompressed32Header(width, height);
   bytes.reserve(bytes.size() + 4 * pixels.size());
   for (const Bgra& p : pixels) bytes.insert(bytes.end(), {p.blue, p.green, p.red, p.alpha});
   return bytes;

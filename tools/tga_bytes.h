@@ -40,9 +40,9 @@ struct TgaFields {
 
 // The 18 header bytes of an uncompressed 32-bit true-colour TGA image (image type 2, pixel
 // depth 32, descriptor 0x28: 8 alpha bits, top-left origin) of the given size.
-[[nodiscard]] Bytes TgaHeader(std::uint16_t width, std::uint16_t height);
+[[nodiscard]] Bytes Uncompressed32Header(std::uint16_t width, std::uint16_t height);
 
-// A whole TGA file: TgaHeader(width, height) followed by `pixels` in storage order.
+// A whole TGA file: Uncompressed32Header(width, height) followed by `pixels` in storage order.
 [[nodiscard]] Bytes TgaFile(std::uint16_t width, std::uint16_t height,
                             const std::vector<Bgra>& pixels);
 

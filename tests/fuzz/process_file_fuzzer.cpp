@@ -12,9 +12,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
-#include "driver/process_file.h"
+#include "driver/copy_group.h"
 #include "tests/fuzz/captured_console.h"
 #include "tests/support/icons.h"
 #include "tests/support/texts.h"
@@ -72,10 +73,14 @@ void RemoveScratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  // One scratch folder for the whole session. btndim works on the current folder, so each input
-  // runs there; between inputs the folder we started in is current again, for the fuzzer's own
-  // relative paths.
-  std::string pattern = (std::filesystem::temp_directory_path() / "btndim-fuzz-XXXXXX").string();
+  // One scratch folder for the whole session, in memory where the system has a memory file
+  // system (as the tests' folders are): on a disk, each input's syncs would make fuzzing several
+  // times slower. btndim works on the current folder, so each input runs there; between inputs
+  // the folder we started in is current again, for the fuzzer's own relative paths.
+  const std::filesystem::path base = std::string_view(BTNDIM_TEST_TMPDIR).empty()
+                                         ? std::filesystem::temp_directory_path()
+                                         : std::filesystem::path(BTNDIM_TEST_TMPDIR);
+  std::string pattern = (base / "btndim-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make the scratch folder", pattern);
   g_scratch = pattern;
   std::atexit(RemoveScratch);
@@ -91,7 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!btndim::tools::WriteBytes(kName, input)) Fail("cannot write the input");
   btndim::fuzzing::CapturedConsoleText().clear();
 
-  btndim::ProcessFile(kName);
+  {
+    // The program's own way: the procedure, then the copy named with its group.
+    btndim::CopyGroup group(1);
+    group.Add(kName);
+    group.Close();
+  }
 
   const Verdict verdict = btndim::testing::ExpectedVerdict(input);
   const std::string& line = btndim::fuzzing::CapturedConsoleText();
