@@ -61,9 +61,10 @@ int RunBatch() {
   ProcessFolder(stop);
   stop.HonourIfPending();
 
-  WaitForKey();
-  // A request that ended the key wait.
+  const KeyWait waited = WaitForKey();
+  // A request that ended the key wait, or a terminal that hung up during it.
   stop.HonourIfPending();
+  if (waited == KeyWait::kConsoleGone) stop.HonourHangUp();
   return 0;
 }
 

@@ -65,18 +65,24 @@ ssize_t ReadWhenReady(int fd, unsigned char* bytes, std::size_t size, int timeou
 
 }  // namespace
 
-void WaitForKey() {
+KeyWait WaitForKey() {
   const int fd = TerminalFd();
-  if (fd < 0) return;
+  if (fd < 0) return KeyWait::kNoConsole;
   const RawKeyMode raw(fd);
-  if (!raw.active()) return;
+  if (!raw.active()) return KeyWait::kNoConsole;
 
   unsigned char bytes[64];
-  if (ReadWhenReady(fd, bytes, sizeof bytes, -1) <= 0) return;
+  const ssize_t got = ReadWhenReady(fd, bytes, sizeof bytes, -1);
+  // In this mode a read gives end of file only once the terminal has hung up; whether the
+  // kernel's SIGHUP came before that, comes later or never (btndim need not lead the session),
+  // the caller learns it was a hang-up.
+  if (got < 0) return KeyWait::kConsoleGone;
+  if (got == 0) return KeyWait::kStopRequested;
   // Swallow the rest of a multi-byte key so the shell doesn't get it as typed text.
   for (int reads = 0; reads < kMaxKeyTailReads; ++reads) {
     if (ReadWhenReady(fd, bytes, sizeof bytes, kKeyTailMs) <= 0) break;
   }
+  return KeyWait::kKeyPressed;
 }
 
 }  // namespace btndim

@@ -78,24 +78,25 @@ class RawKeyMode {
 
 }  // namespace
 
-void WaitForKey() {
+KeyWait WaitForKey() {
   const HANDLE input = ConsoleInput();
-  if (input == INVALID_HANDLE_VALUE) return;
+  if (input == INVALID_HANDLE_VALUE) return KeyWait::kNoConsole;
   const RawKeyMode raw(input);
-  if (!raw.active()) return;
+  if (!raw.active()) return KeyWait::kNoConsole;
   const UniqueHandle break_key(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  if (!break_key.valid()) return;
+  if (!break_key.valid()) return KeyWait::kNoConsole;
   const BreakKeyRoute route(break_key.get());
   const HANDLE waited[] = {input, break_key.get()};
   for (;;) {
     const DWORD ready = ::WaitForMultipleObjects(2, waited, FALSE, INFINITE);
-    if (ready != WAIT_OBJECT_0) return;  // the break key, or the console is gone
+    if (ready == WAIT_OBJECT_0 + 1) return KeyWait::kStopRequested;  // the break key
+    if (ready != WAIT_OBJECT_0) return KeyWait::kConsoleGone;
     INPUT_RECORD record{};
     DWORD count = 0;
-    if (!::ReadConsoleInputW(input, &record, 1, &count)) return;  // the console is gone
+    if (!::ReadConsoleInputW(input, &record, 1, &count)) return KeyWait::kConsoleGone;
     if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
         !IsModifierOnly(record.Event.KeyEvent.wVirtualKeyCode)) {
-      return;
+      return KeyWait::kKeyPressed;
     }
   }
 }

@@ -21,6 +21,12 @@ class StopRequest {
 
   // If a request came, ends the program the way that request would have ended it at once.
   void HonourIfPending() const;
+
+  // The console went away (KeyWait::kConsoleGone): ends the program as a hang-up would have,
+  // whether or not the system's own hang-up signal has come yet, unless hang-ups are not ours
+  // (ignored or blocked when the program started). Windows: returns, since a closed console
+  // sends its own request, which HonourIfPending() takes.
+  void HonourHangUp() const;
 };
 
 }  // namespace btndim

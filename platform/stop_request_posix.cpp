@@ -137,17 +137,30 @@ StopRequest::~StopRequest() {
 
 bool StopRequest::pending() const { return PendingStopSignal() != 0; }
 
-void StopRequest::HonourIfPending() const {
-  const int signal_number = PendingStopSignal();
-  if (signal_number == 0) return;
-  // Die of the signal itself, so whoever started us sees what ended us. Still blocked, it stays
-  // pending until the unblock, which delivers it.
+namespace {
+
+// Dies of `signal_number` itself, so whoever started us sees what ended us. Still blocked, the
+// signal stays pending until the unblock, which delivers it.
+void EndBy(int signal_number) {
   static_cast<void>(std::signal(signal_number, SIG_DFL));
   static_cast<void>(std::raise(signal_number));
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
   ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
+}  // namespace
+
+void StopRequest::HonourIfPending() const {
+  const int signal_number = PendingStopSignal();
+  if (signal_number != 0) EndBy(signal_number);
+}
+
+void StopRequest::HonourHangUp() const {
+  for (std::size_t i = 0; i < kStopSignalCount; ++i) {
+    if (kStopSignals[i] == SIGHUP && g_saved.stop_installed[i]) EndBy(SIGHUP);
+  }
 }
 
 }  // namespace btndim

@@ -36,4 +36,6 @@ void StopRequest::HonourIfPending() const {
   if (g_pending) ::ExitProcess(kInterruptedExitCode);
 }
 
+void StopRequest::HonourHangUp() const {}
+
 }  // namespace btndim

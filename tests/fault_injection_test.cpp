@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -246,17 +247,47 @@ TEST(FaultTest, HangUpDuringTheRunStopsBetweenTwoFiles) {
 }
 
 TEST(FaultTest, HangUpDuringTheKeyWaitEndsTheProgram) {
-  const TempDir dir;
-  const Bytes icon = Icon(8, 8);
-  WriteFile(dir / "icon.tga", icon);
-  TerminalSession session(dir.path());
-  ASSERT_TRUE(session.WaitUntilKeyWait());
+  // The kernel wakes the terminal's readers and signals the session's leader in an order of its
+  // own; under a leader of the tests' own btndim never gets the signal at all, only a terminal
+  // that is gone, so each order is taken every time. A hang-up that is not btndim's to take
+  // (ignored or blocked by its parent) ends the wait as any lost terminal does, with status 0.
+  struct Case {
+    const char* what;
+    bool under_a_session_leader;
+    std::vector<int> ignored;
+    std::vector<int> blocked;
+    bool dies_of_hang_up;
+  };
+  const Case kCases[] = {
+      {"btndim leads the session: the kernel's SIGHUP", false, {}, {}, true},
+      {"under a leader: the terminal goes away, no SIGHUP", true, {}, {}, true},
+      {"under a leader, SIGHUP ignored", true, {SIGHUP}, {}, false},
+      {"under a leader, SIGHUP blocked", true, {}, {SIGHUP}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    const Bytes icon = Icon(8, 8);
+    WriteFile(dir / "icon.tga", icon);
+    LaunchOptions options;
+    options.under_a_session_leader = c.under_a_session_leader;
+    options.ignored_signals = c.ignored;
+    options.blocked_signals = c.blocked;
+    TerminalSession session(dir.path(), options);
+    ASSERT_TRUE(session.WaitUntilKeyWait());
 
-  session.HangUp();
+    session.HangUp();
 
-  EXPECT_TRUE(DiedOfHangUp(session.WaitForExit()));
-  EXPECT_TRUE(session.ProcessGroupGone());
-  EXPECT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
+    const std::optional<int> status = session.WaitForExit();
+    if (c.dies_of_hang_up) {
+      EXPECT_TRUE(DiedOfHangUp(status));
+    } else {
+      ASSERT_TRUE(status);
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    }
+    EXPECT_TRUE(session.ProcessGroupGone());
+    EXPECT_EQ(ReadBytes(dir / "DISicon.tga"), DisabledCopyOf(icon));
+  }
 }
 
 }  // namespace

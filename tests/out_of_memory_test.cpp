@@ -129,7 +129,7 @@ void ConsolePrint(std::string_view text) {
   g_injection.armed = armed;
 }
 
-void WaitForKey() {}
+KeyWait WaitForKey() { return KeyWait::kNoConsole; }
 
 namespace {
 

@@ -216,6 +216,29 @@ std::optional<int> WaitWithTimeout(pid_t pid, milliseconds timeout) {
   }
 }
 
+// In the child that leads the new session: forks btndim's process, which returns, and waits for
+// it, deaf to the hang-up; then ends the way it ended.
+void LeadTheSession() {
+  ::signal(SIGHUP, SIG_IGN);
+  const pid_t child = ::fork();
+  if (child < 0) ::_exit(122);
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_DFL);
+    return;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) ::_exit(122);
+  }
+  if (!WIFSIGNALED(status)) ::_exit(WEXITSTATUS(status));
+  ::signal(WTERMSIG(status), SIG_DFL);
+  sigset_t all;
+  sigfillset(&all);
+  ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+  ::raise(WTERMSIG(status));
+  ::_exit(121);
+}
+
 void KillAndReap(pid_t pid) {
   ::kill(pid, SIGKILL);
   int status = 0;
@@ -280,6 +303,13 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchO
     ::dup2(stdout_fd >= 0 ? stdout_fd : slave, STDOUT_FILENO);
     ::dup2(slave, STDERR_FILENO);
     if (slave > STDERR_FILENO) ::close(slave);
+    if (options.under_a_session_leader) {
+      // The leader never reaches the exec that closes the tests' own side of the terminal, which
+      // would keep the terminal from hanging up.
+      ::close(master_);
+      if (stdout_fd >= 0) ::close(stdout_fd);
+      LeadTheSession();
+    }
     exec.ExecInChild(dir);
   }
   if (stdout_fd >= 0) ::close(stdout_fd);

@@ -62,6 +62,10 @@ struct LaunchOptions {
   std::vector<int> blocked_signals;
   // Keep a descriptor of the terminal open here, so input the child left unread can be seen.
   bool hold_terminal = false;
+  // btndim is not the leader of its session: a leader of the tests' own holds the terminal, takes
+  // no hang-up signal and passes none on, and ends as btndim ended. So a hang-up reaches btndim
+  // only as its terminal going away, and never as the kernel's SIGHUP.
+  bool under_a_session_leader = false;
   // Run as the user nobody when the tests run as root, so permissions apply. The executable and
   // the folder must then be open to everyone.
   bool unprivileged = false;
