@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/fd_io_posix.h"
+#include "platform/group_sync_posix.h"
 #include "platform/temporary_name.h"
 #include "platform/unique_fd_posix.h"
 
@@ -95,22 +96,12 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// Whether one syncfs() of the file system that holds `fd` writes out every file's data and waits
-// for the disk: the local disk file systems, whose sync writes back each dirty file as fsync
-// would. Network and FUSE file systems flush a server's copy only on each file's own fsync.
+// Whether one syncfs() of the file system that holds `fd` serves a whole group (GroupSyncFor).
 bool OneSyncServesAll(int fd) {
 #ifdef __linux__
   struct statfs info {};
   if (::fstatfs(fd, &info) != 0) return false;
-  switch (static_cast<unsigned long>(info.f_type)) {
-    case 0xEF53UL:      // ext2, ext3, ext4
-    case 0x58465342UL:  // xfs
-    case 0x9123683EUL:  // btrfs
-    case 0xF2F52010UL:  // f2fs
-      return true;
-    default:
-      return false;
-  }
+  return GroupSyncFor(static_cast<unsigned long>(info.f_type)) == GroupSync::kOneForTheFileSystem;
 #else
   static_cast<void>(fd);
   return false;

@@ -10,7 +10,6 @@ namespace btndim {
 namespace {
 
 using testing::DisplayColumns;
-
 using testing::VisibleName;
 
 TEST(VisibleNameTest, ShowsControlsAndBrokenUtf8AsQuestionMarks) {
@@ -46,6 +45,12 @@ TEST(VisibleNameTest, ShowsControlsAndBrokenUtf8AsQuestionMarks) {
       {"\xED\xA0\x80", "???"},
       {"\xF4\x90\x80\x80", "????"},
       {"latin1 \xF1.tga", "latin1 ?.tga"},
+      // A lead byte followed by another lead byte, which is no continuation though its high bit is
+      // set: the second starts a character of its own. Taken for a continuation, E2 C2 9B would
+      // pass as one character, and C2 9B is the CSI that would then make "[31m" turn text red.
+      {"\xE2\xC2\x9B[31m", "??[31m"},
+      {"\xC3\xC3\xB1", "?\xC3\xB1"},
+      {"\xF0\x9F\xE2\x82\xAC", "??\xE2\x82\xAC"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
