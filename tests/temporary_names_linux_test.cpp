@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/btndim_process.h"
@@ -109,11 +110,15 @@ TEST(TemporaryNamesLinuxTest, EachWayOfNamingACopyIsTakenWhereTheOnesAboveItAreR
       expected.emplace_back(name, icon);
       if (c.made) expected.emplace_back(std::string("DIS") + name, copy);
     }
-    // Nothing is ever replaced, on the last way either.
+    // Nothing is ever replaced, on the last way either: not a file, and not a link that leads
+    // nowhere, which a look that follows links would take for a free name.
     WriteFile(dir / "kept.tga", icon);
     WriteFile(dir / "DISkept.tga", {1, 2, 3});
     expected.emplace_back("kept.tga", icon);
     expected.emplace_back("DISkept.tga", Bytes{1, 2, 3});
+    WriteFile(dir / "linked.tga", icon);
+    expected.emplace_back("linked.tga", icon);
+    fs::create_symlink("nowhere", dir / "DISlinked.tga");
     LaunchOptions options;
     options.refuse_unnamed_files = true;
     options.refusals = c.refused;
@@ -123,12 +128,15 @@ TEST(TemporaryNamesLinuxTest, EachWayOfNamingACopyIsTakenWhereTheOnesAboveItAreR
     ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Snapshot(dir.path()), expected);  // no temporary file either
+    std::error_code not_a_link;
+    EXPECT_EQ(fs::read_symlink(dir / "DISlinked.tga", not_a_link), "nowhere") << not_a_link;
     for (const std::string& line : ListingLines(run.output)) {
       if (line.rfind("DIS", 0) == 0) continue;
       const bool kept_line = line.rfind("kept.tga", 0) == 0;
-      const std::string outcome = kept_line ? kCopyExists
-                                  : c.made  ? kSucceeded
-                                            : "Could not create output file: DIS";
+      const bool linked_line = line.rfind("linked.tga", 0) == 0;
+      const std::string outcome = kept_line                ? kCopyExists
+                                  : c.made && !linked_line ? kSucceeded
+                                                           : "Could not create output file: DIS";
       EXPECT_NE(line.find(outcome), std::string::npos) << line;
     }
     if (!c.made) continue;
