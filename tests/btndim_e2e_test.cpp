@@ -12,16 +12,19 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "image/size_limit.h"
 #include "tests/support/btndim_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
 #include "tests/support/listing.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/texts.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
 #include "tools/tga_forms.h"
@@ -30,6 +33,7 @@ namespace btndim {
 namespace {
 
 using namespace testing;  // NOLINT(google-build-using-namespace): the test helpers
+namespace fs = std::filesystem;
 
 // The settings of a new pseudo-terminal, which btndim's terminal had before it ran.
 termios FreshTerminalSettings() {
@@ -505,6 +509,82 @@ TEST(BtndimPosixTest, SignalIgnoredOrBlockedAtStartStaysSoDuringTheKeyWait) {
 
     EXPECT_TRUE(ExitedWithZero(session.WaitForExit()));
     ExpectSettingsRestored(session.Settings());
+  }
+}
+
+// The "*.tga" entries of `dir` in the order the system lists them, which is the order btndim's
+// search yields them in: a listing of the folder is in the same order every time, and a new entry
+// changes the place of none of the others.
+std::vector<std::string> IconsInListingOrder(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(BtndimPosixTest, EveryLineComesWholeAndOnceInTheOrderOfTheListing) {
+  // The lines of a group of copies wait until the copies are named; a line with no copy to wait
+  // for must still wait for those before it, and names that fill more than a group's share of
+  // memory must come whole.
+  struct Entry {
+    std::string name;
+    Bytes bytes;  // empty: a folder
+    std::string outcome;
+  };
+  const Bytes icon = Icon(4, 4);
+  std::vector<Entry> mix;
+  for (int i = 10; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    mix.push_back({"icon" + n + ".tga", icon, kSucceeded});
+    if (i % 3 == 0) mix.push_back({"big" + n + ".tga", Icon(kSizeLimit + 1, 2), kTooBig});
+    if (i % 4 == 0) mix.push_back({"DISold" + n + ".tga", icon, kAlreadyDisabled});
+    if (i % 5 == 0)
+      mix.push_back({"cut" + n + ".tga", Bytes(icon.begin(), icon.begin() + 30), kTruncated});
+    if (i % 7 == 0) mix.push_back({"folder" + n + ".tga", {}, CannotOpen("folder" + n + ".tga")});
+  }
+  std::vector<Entry> long_names;
+  for (int i = 100; i < 400; ++i) {
+    // 67 bytes a name, 300 names: 20 KiB of names, more than a whole group of them fills.
+    long_names.push_back({"a_button_icon_whose_name_is_long_enough_to_fill_the_field_twice_" +
+                              std::to_string(i) + ".tga",
+                          icon, kSucceeded});
+  }
+  const struct {
+    const char* what;
+    const std::vector<Entry>& entries;
+  } kCases[] = {{"copies, and entries that make none, mixed", mix},
+                {"300 names of 67 bytes", long_names}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    std::map<std::string, std::string> outcomes;
+    for (const Entry& entry : c.entries) {
+      if (entry.bytes.empty()) {
+        fs::create_directory(dir / entry.name);
+      } else {
+        WriteFile(dir / entry.name, entry.bytes);
+      }
+      outcomes[entry.name] = entry.outcome;
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : IconsInListingOrder(dir.path())) {
+      expected.push_back(Line(name, outcomes[name]));
+    }
+
+    const RunResult run = RunAndPress(dir.path());
+
+    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+    std::vector<std::string> lines;
+    for (const std::string& line : ListingLines(run.output)) {
+      // A copy made in this run that the search came upon is no entry of the fixture.
+      if (outcomes.count(line.substr(0, line.find(' '))) == 0 && line.rfind("DIS", 0) == 0) {
+        continue;
+      }
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, expected);
   }
 }
 
