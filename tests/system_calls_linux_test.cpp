@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,78 @@ TEST(SystemCallLinuxTest, ACopyWhoseSyncFailsIsNeverNamed) {
     ASSERT_NE(ReadText(log).find("(INJECTED)"), std::string::npos) << ReadText(log);
     ExpectTheFirstCopyNotWritten(run, dir.path(), before, icons);
   }
+}
+
+// A run over `count` icons under strace with `trace` (and "-s 4096 -y": whole strings, and each
+// descriptor with its path), more strace arguments in `more`; its log.
+std::string TracedRun(const fs::path& dir, const fs::path& log, int count,
+                      const std::vector<std::string>& more) {
+  const Bytes icon = Icon(4, 4);
+  for (int i = 0; i < count; ++i)
+    WriteFile(dir / ("icon" + std::to_string(100 + i) + ".tga"), icon);
+  LaunchOptions options;
+  options.executable = kStrace;
+  options.args = {"-o", log.string(), "-s", "4096", "-y"};
+  options.args.insert(options.args.end(), more.begin(), more.end());
+  options.args.push_back(BtndimPath().string());
+  const RunResult run = RunAndPress(dir, options);
+  EXPECT_TRUE(ExitedWithZero(run.status)) << run.output << ReadText(log);
+  EXPECT_EQ(ListingLines(run.output).size(), static_cast<std::size_t>(count)) << run.output;
+  return ReadText(log);
+}
+
+// A copy named by linkat() in a traced line, or nothing.
+const std::regex kNamed(R"re(^linkat\(.*, "(DIS[^"]*)", AT_SYMLINK_FOLLOW\) = 0)re");
+// The line of an entry whose copy was made, written to the terminal: its name.
+const std::regex kSucceededLine(R"re(^write\(\d+</dev/tty>, "(\S+) +Successfully Disabled!\\n")re");
+
+TEST(SystemCallLinuxTest, NoLineTellsOfACopyBeforeItsNameIsOnTheDisk) {
+  // The names of a group are given, then the folder is synced, then the group's lines come: a
+  // power cut after a line never takes away the copy it told of.
+  if (const std::string why = WhyNotTraceable(); !why.empty()) GTEST_SKIP() << why;
+  const TempDir dir;
+  const TempDir logs;
+  const std::string log =
+      TracedRun(dir.path(), logs / "strace.log", 300, {"-e", "trace=linkat,fsync,write"});
+  std::set<std::string> named_not_synced;
+  std::set<std::string> told;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, kNamed)) {
+      named_not_synced.insert(match[1]);
+    } else if (line.rfind("fsync(", 0) == 0 &&
+               line.find("<" + dir.path().string() + ">") != std::string::npos) {
+      named_not_synced.clear();
+    } else if (std::regex_search(line, match, kSucceededLine)) {
+      const std::string copy = "DIS" + match[1].str();
+      EXPECT_EQ(named_not_synced.count(copy), 0u) << copy << " told of before the folder's sync";
+      told.insert(copy);
+    }
+  }
+  EXPECT_EQ(told.size(), 300u) << log;
+}
+
+TEST(SystemCallLinuxTest, OnASlowDiskTheFirstLinesComeLongBeforeAFullGroup) {
+  // A copy waits for its name about a tenth of a second at most, besides the sync: where each
+  // copy takes long to make (each read slowed here by 3 ms, as a slow disk would), a group closes
+  // after a few dozen copies, not after the 256 that would fill it, so lines keep coming.
+  // However loaded the machine, slower copies only close a group sooner.
+  if (const std::string why = WhyNotTraceable(); !why.empty()) GTEST_SKIP() << why;
+  const TempDir dir;
+  const TempDir logs;
+  const std::string log =
+      TracedRun(dir.path(), logs / "strace.log", 300,
+                {"-e", "trace=linkat,write,read", "-e", "inject=read:delay_exit=3000"});
+  std::size_t named = 0;
+  bool line_seen = false;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line) && !line_seen;) {
+    if (std::regex_search(line, kNamed)) ++named;
+    line_seen = std::regex_search(line, kSucceededLine);
+  }
+  ASSERT_TRUE(line_seen) << log;
+  EXPECT_LE(named, 128u) << "copies named before the first line";
 }
 
 }  // namespace
