@@ -122,8 +122,10 @@ class ExecArgs {
       guest.push_back("BTNDIM_TEST_LINK_ERROR=" + std::to_string(options.refusals.links));
     }
     const Races& races = options.races;
-    if (races.pid != 0 || !races.taken_name.empty() || !races.shrunk_name.empty()) {
+    if (races.pid != 0 || !races.taken_name.empty() || !races.shrunk_name.empty() ||
+        races.failing_disk) {
       preloads.emplace_back(kRacePreload);
+      if (races.failing_disk) guest.emplace_back("BTNDIM_TEST_FAILING_DISK=1");
       if (races.pid != 0) guest.push_back("BTNDIM_TEST_PID=" + std::to_string(races.pid));
       if (!races.taken_name.empty()) guest.push_back("BTNDIM_TEST_TAKE_NAME=" + races.taken_name);
       if (!races.shrunk_name.empty()) {

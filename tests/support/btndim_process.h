@@ -43,6 +43,9 @@ struct Races {
   // Just after btndim learns this input's size (fstat), the file is cut to `shrunk_to` bytes.
   std::string shrunk_name;
   long shrunk_to = 0;
+  // Every file system looks like a local disk's (fstatfs says ext4), so a group of copies is
+  // synced with one syncfs(), and that syncfs() fails as a failing disk's does (EIO).
+  bool failing_disk = false;
 };
 
 struct LaunchOptions {

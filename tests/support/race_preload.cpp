@@ -4,13 +4,16 @@
 //   BTNDIM_TEST_TAKE_NAME=NAME just before btndim names a copy NAME (linkat, renameat2, link or
 //                              rename), another file takes that name, as a second program may;
 //   BTNDIM_TEST_SHRINK=NAME    just after fstat() of the file NAME, it is cut to
-//   BTNDIM_TEST_SHRINK_TO=N    N bytes, as when another program rewrites it meanwhile.
+//   BTNDIM_TEST_SHRINK_TO=N    N bytes, as when another program rewrites it meanwhile;
+//   BTNDIM_TEST_FAILING_DISK=1 fstatfs() says every file system is ext4, and syncfs() fails with
+//                              EIO, as on a disk that failed to write what it was given.
 // Built without the large-file redirect and the fortified wrappers, so each call is one plain
 // function to replace.
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,4 +111,28 @@ extern "C" int __fstat64_time64(int fd, void* info) {  // NOLINT(bugprone-reserv
   const int result = Real<int (*)(int, void*)>("__fstat64_time64")(fd, info);
   if (result == 0) ShrinkAfterStat(fd);
   return result;
+}
+
+namespace {
+
+bool FailingDisk() { return std::getenv("BTNDIM_TEST_FAILING_DISK") != nullptr; }
+
+}  // namespace
+
+extern "C" int fstatfs(int fd, struct statfs* info) {
+  const int result = Real<int (*)(int, struct statfs*)>("fstatfs")(fd, info);
+  if (result == 0 && FailingDisk()) info->f_type = 0xEF53;
+  return result;
+}
+
+extern "C" int fstatfs64(int fd, struct statfs64* info) {
+  const int result = Real<int (*)(int, struct statfs64*)>("fstatfs64")(fd, info);
+  if (result == 0 && FailingDisk()) info->f_type = 0xEF53;
+  return result;
+}
+
+extern "C" int syncfs(int fd) {
+  if (!FailingDisk()) return Real<int (*)(int)>("syncfs")(fd);
+  errno = EIO;
+  return -1;
 }
