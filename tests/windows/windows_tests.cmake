@@ -28,7 +28,11 @@ set_tests_properties(windows.unit_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOU
 add_test(NAME windows.oom_tests COMMAND oom_tests)
 set_tests_properties(windows.oom_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 
-set(windows_tests wine.start wine.stop windows.unit_tests windows.oom_tests)
+add_test(NAME windows.flush_failure_tests COMMAND flush_failure_tests)
+set_tests_properties(windows.flush_failure_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+
+set(windows_tests wine.start wine.stop windows.unit_tests windows.oom_tests
+                  windows.flush_failure_tests)
 set_tests_properties(${windows_tests} PROPERTIES
   ENVIRONMENT "${wine_environment}"
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
