@@ -1,10 +1,12 @@
-// The built btndim on disk file systems of their own (ext4 and xfs, each on a loop device) that
-// are stopped as a power cut leaves them: the shutdown ioctl without a flush of the log throws
-// away whatever the file system had not yet put on its disk, which is what a machine that loses
-// power keeps. Mounted again, the folder must hold every input as it was and each copy complete
-// or absent, never empty or short; after a run that ended, every copy, since its line said so.
-// Cut mid-run, at the end, and 10 s and 30 s after, when an unsynced name is on the disk long
-// before its data. The trials run side by side, each on its own file system.
+// The built btndim on disk file systems of their own (ext4, xfs and btrfs, each on a loop device)
+// that are stopped as a power cut leaves them: the shutdown ioctl without a flush of the log
+// throws away whatever the file system had not yet put on its disk, which is what a machine that
+// loses power keeps. Mounted again, the folder must hold every input as it was and each copy
+// complete or absent, never empty or short; after a run that ended, every copy, since its line
+// said so. Cut mid-run (without a terminal, and on one, where every line read before the cut
+// must tell of a copy that is there after it), at the end, and 10 s and 30 s after, when an
+// unsynced name is on the disk long before its data. The trials run side by side, each on its
+// own file system; whatever happens in one, its file system is unmounted at the end.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,10 +18,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -39,8 +43,8 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// The shutdown ioctl of ext4 and xfs (also called EXT4_IOC_SHUTDOWN and XFS_IOC_GOINGDOWN), and
-// its flag that drops the log instead of writing it out.
+// The shutdown ioctl of ext4, xfs and btrfs (also called EXT4_IOC_SHUTDOWN, XFS_IOC_GOINGDOWN and
+// BTRFS_IOC_SHUTDOWN), and its flag that drops the log instead of writing it out.
 constexpr unsigned long kShutDown = _IOR('X', 125, std::uint32_t);
 constexpr std::uint32_t kWithoutLogFlush = 2;
 
@@ -78,7 +82,7 @@ class LoopFileSystem {
     }
     fs::resize_file(image_, 320u << 20);
     const std::string mkfs = "mkfs." + type;
-    if (Run({mkfs, type == "xfs" ? "-f" : "-F", "-q", image_.string()}) != 0) {
+    if (Run({mkfs, type == "ext4" ? "-F" : "-f", "-q", image_.string()}) != 0) {
       refusal_ = mkfs + " failed or is missing";
     } else if (!Mount()) {
       refusal_ = "mount -o loop is refused here";
@@ -119,12 +123,14 @@ class LoopFileSystem {
   std::string refusal_;
 };
 
-enum class Moment { kMidRun, kAtTheEnd, kTenSecondsAfter, kThirtySecondsAfter };
+enum class Moment { kMidRun, kMidRunOnATerminal, kAtTheEnd, kTenSecondsAfter, kThirtySecondsAfter };
 
 const char* Named(Moment moment) {
   switch (moment) {
     case Moment::kMidRun:
       return "mid-run";
+    case Moment::kMidRunOnATerminal:
+      return "mid-run, on a terminal";
     case Moment::kAtTheEnd:
       return "at the end";
     case Moment::kTenSecondsAfter:
@@ -147,6 +153,10 @@ struct Trial {
   int empty = 0;
   int damaged = 0;  // neither complete nor empty
   int temporaries = 0;
+  // On a terminal: the copies that the lines read before the cut told of, and those of them
+  // that are not complete after it.
+  int told = 0;
+  std::vector<std::string> told_but_not_there;
 };
 
 std::string IconName(int i) { return "icon" + std::to_string(10000 + i) + ".tga"; }
@@ -166,13 +176,58 @@ struct Kinds {
 int CopiesIn(const fs::path& dir) {
   int copies = 0;
   std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(dir, ignored)) {
-    copies += entry.path().filename().string().rfind("DIS", 0) == 0 ? 1 : 0;
+  for (fs::directory_iterator it(dir, ignored), end; it != end; it.increment(ignored)) {
+    copies += it->path().filename().string().rfind("DIS", 0) == 0 ? 1 : 0;
   }
   return copies;
 }
 
-void RunTrial(Trial& trial, const Kinds& kinds) {
+// The inputs of the folder in the order the system lists them, which btndim's search takes.
+std::vector<std::string> InputsInListingOrder(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (fs::directory_iterator it(dir, ignored), end; it != end; it.increment(ignored)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("icon", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// The copies that the "Successfully Disabled!" lines of `output` tell of.
+std::vector<std::string> CopiesToldOf(const std::string& output) {
+  std::vector<std::string> copies;
+  const std::string succeeded = "Successfully Disabled!\n";
+  for (std::size_t at = output.find(succeeded); at != std::string::npos;
+       at = output.find(succeeded, at + 1)) {
+    const std::size_t line = output.rfind('\n', at);
+    const std::size_t begin = line == std::string::npos ? 0 : line + 1;
+    copies.push_back("DIS" + output.substr(begin, output.find(' ', begin) - begin));
+  }
+  return copies;
+}
+
+// btndim run in `icons` on a terminal, cut as a third of the lines have been read; the copies the
+// lines read before the cut told of.
+std::vector<std::string> RunOnATerminalAndCut(Trial& trial, const LoopFileSystem& disk,
+                                              const fs::path& icons, const LaunchOptions& options) {
+  const std::vector<std::string> order = InputsInListingOrder(icons);
+  if (order.size() != static_cast<std::size_t>(kIcons)) {
+    trial.failure = "the inputs are not all listed";
+    return {};
+  }
+  TerminalSession session(icons, options);
+  if (!session.WaitForOutput(order[kIcons / 3] + " ")) trial.failure = "no line came";
+  const std::string read_before_the_cut = session.output();
+  if (!disk.CutThePower()) trial.failure = "the shutdown ioctl is refused";
+  // The rest of the run goes to a file system that has stopped; its lines are not on trial.
+  static_cast<void>(session.WaitUntilKeyWait(true));
+  session.Type("x");
+  static_cast<void>(session.WaitForExit());
+  return CopiesToldOf(read_before_the_cut);
+}
+
+// RunTrial() but for what it throws.
+void RunTrialOrThrow(Trial& trial, const Kinds& kinds) {
   const TempDir dir;
   LoopFileSystem disk(trial.type, dir.path());
   if (!disk.refusal().empty()) {
@@ -191,7 +246,10 @@ void RunTrial(Trial& trial, const Kinds& kinds) {
   LaunchOptions options;
   options.refuse_unnamed_files = trial.temporary_names;
   options.timeout = milliseconds(120'000);
-  {
+  std::vector<std::string> told;
+  if (trial.moment == Moment::kMidRunOnATerminal) {
+    told = RunOnATerminalAndCut(trial, disk, icons, options);
+  } else {
     DetachedRun run(icons, options);
     if (trial.moment == Moment::kMidRun) {
       for (int tries = 0; CopiesIn(icons) < kIcons / 3 && tries < 20'000; ++tries) {
@@ -204,7 +262,9 @@ void RunTrial(Trial& trial, const Kinds& kinds) {
   }
   if (trial.moment == Moment::kTenSecondsAfter) std::this_thread::sleep_for(seconds(10));
   if (trial.moment == Moment::kThirtySecondsAfter) std::this_thread::sleep_for(seconds(30));
-  if (trial.moment != Moment::kMidRun && !disk.CutThePower()) {
+  if ((trial.moment == Moment::kAtTheEnd || trial.moment == Moment::kTenSecondsAfter ||
+       trial.moment == Moment::kThirtySecondsAfter) &&
+      !disk.CutThePower()) {
     trial.failure = "the shutdown ioctl is refused";
   }
   if (!disk.Unmount()) {
@@ -215,8 +275,9 @@ void RunTrial(Trial& trial, const Kinds& kinds) {
     trial.failure = "the file system did not mount again";
     return;
   }
-  for (const auto& entry : fs::directory_iterator(icons)) {
-    const std::string name = entry.path().filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it(icons, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
     if (name.rfind(".btndim-", 0) == 0) {
       ++trial.temporaries;
       continue;
@@ -224,7 +285,7 @@ void RunTrial(Trial& trial, const Kinds& kinds) {
     const bool is_copy = name.rfind("DIS", 0) == 0;
     const std::string input = is_copy ? name.substr(3) : name;
     const int i = std::stoi(input.substr(4, 5)) - 10000;
-    const std::optional<Bytes> bytes = ReadBytes(entry.path());
+    const std::optional<Bytes> bytes = ReadBytes(it->path());
     if (!is_copy) {
       if (bytes != kinds.icons[static_cast<std::size_t>(i % 4)]) trial.failure = "changed: " + name;
     } else if (bytes == kinds.copies[static_cast<std::size_t>(i % 4)]) {
@@ -234,6 +295,29 @@ void RunTrial(Trial& trial, const Kinds& kinds) {
     } else {
       ++trial.damaged;
     }
+  }
+  if (error) trial.failure = "the folder could not be listed after the cut: " + error.message();
+  trial.told = static_cast<int>(told.size());
+  for (const std::string& copy : told) {
+    const std::string input = copy.substr(3);
+    const std::optional<Bytes> bytes = ReadBytes(icons / copy);
+    if (input.rfind("icon", 0) != 0 ||
+        bytes !=
+            kinds.copies[static_cast<std::size_t>(std::stoi(input.substr(4, 5)) - 10000) % 4]) {
+      trial.told_but_not_there.push_back(copy);
+    }
+  }
+}
+
+// One trial, on a thread of its own: a file system that fails (a listing or a read that throws)
+// fails the trial, and never ends the test before every trial has unmounted its own.
+void RunTrial(Trial& trial, const Kinds& kinds) {
+  try {
+    RunTrialOrThrow(trial, kinds);
+  } catch (const std::exception& error) {
+    trial.failure = std::string("the trial threw: ") + error.what();
+  } catch (...) {
+    trial.failure = "the trial threw";
   }
 }
 
@@ -245,10 +329,10 @@ TEST(PowerCutLinuxTest, EveryCopyIsCompleteOrAbsentAndEveryAnnouncedCopySurvives
   if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
   const Kinds kinds;
   std::vector<Trial> trials;
-  for (const char* type : {"ext4", "xfs"}) {
+  for (const char* type : {"ext4", "xfs", "btrfs"}) {
     for (const bool temporary_names : {false, true}) {
-      for (const Moment moment : {Moment::kMidRun, Moment::kAtTheEnd, Moment::kTenSecondsAfter,
-                                  Moment::kThirtySecondsAfter}) {
+      for (const Moment moment : {Moment::kMidRun, Moment::kMidRunOnATerminal, Moment::kAtTheEnd,
+                                  Moment::kTenSecondsAfter, Moment::kThirtySecondsAfter}) {
         Trial trial;
         trial.type = type;
         trial.temporary_names = temporary_names;
@@ -269,16 +353,22 @@ TEST(PowerCutLinuxTest, EveryCopyIsCompleteOrAbsentAndEveryAnnouncedCopySurvives
                  << trial.type << (trial.temporary_names ? ", temporary names" : ", unnamed files")
                  << ", cut " << Named(trial.moment));
     std::printf(
-        "%-5s %-16s cut %-11s: %4d complete, %4d empty, %d damaged, %d absent, %d temporary\n",
+        "%-5s %-16s cut %-22s: %4d complete, %4d empty, %d damaged, %d absent, %d temporary, "
+        "%d told of before the cut\n",
         trial.type.c_str(), trial.temporary_names ? "temporary names" : "unnamed files",
         Named(trial.moment), trial.complete, trial.empty, trial.damaged,
-        kIcons - trial.complete - trial.empty - trial.damaged, trial.temporaries);
+        kIcons - trial.complete - trial.empty - trial.damaged, trial.temporaries, trial.told);
     EXPECT_EQ(trial.failure, "");
+    EXPECT_EQ(trial.told_but_not_there, std::vector<std::string>())
+        << "lines read before the cut told of copies that are not there after it";
+    if (trial.moment == Moment::kMidRunOnATerminal) {
+      EXPECT_GT(trial.told, 0);
+    }
     EXPECT_EQ(trial.empty, 0);
     EXPECT_EQ(trial.damaged, 0);
     // A kill leaves at most the one temporary file of the copy at hand; so does a power cut.
     EXPECT_LE(trial.temporaries, trial.temporary_names ? 1 : 0);
-    if (trial.moment != Moment::kMidRun) {
+    if (trial.moment != Moment::kMidRun && trial.moment != Moment::kMidRunOnATerminal) {
       EXPECT_TRUE(trial.run_ended);
       EXPECT_EQ(trial.complete, kIcons) << "a copy the run made is gone";
       EXPECT_EQ(trial.temporaries, 0);
