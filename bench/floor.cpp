@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+#include "image/size_limit.h"
+
 namespace {
 
 bool EndsWithTga(const char* name) {
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
   if (dir == nullptr) return 1;
   // Page-aligned, as btndim's buffers are: on some processors the copy into the file's pages is
   // several times slower from a buffer that starts just before a page boundary.
-  alignas(4096) static unsigned char buffer[16 + 2 + 4 * 64 * 64];
+  alignas(4096) static unsigned char buffer[16 + 2 + 4 * btndim::kSizeLimit * btndim::kSizeLimit];
   while (const dirent* entry = ::readdir(dir)) {
     if (!EndsWithTga(entry->d_name) || std::strncmp(entry->d_name, "DIS", 3) == 0) continue;
     const int in = ::open(entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
       const long width = got >= 16 ? buffer[12] | buffer[13] << 8 : 0;
       const long height = got >= 16 ? buffer[14] | buffer[15] << 8 : 0;
       const long size = 18 + 4 * width * height;
-      if (got >= 16 && width <= 64 && height <= 64 && got >= size) {
+      if (got >= 16 && width <= btndim::kSizeLimit && height <= btndim::kSizeLimit && got >= size) {
         // Look before writing, so that a copy that exists costs no write.
         const std::string copy_name = std::string("DIS") + entry->d_name;
         const int existing = ::open(copy_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "image/size_limit.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
 #include "tools/tga_forms.h"
@@ -18,9 +19,14 @@ struct Kind {
   std::size_t share;  // out of 20
 };
 
-// 70% 64 x 64, 15% 32 x 32, 5% 16 x 16, 5% too big, 5% 64 x 64 with a footer.
-constexpr Kind kKinds[] = {
-    {64, false, 14}, {32, false, 3}, {16, false, 1}, {128, false, 1}, {64, true, 1}};
+// 70% at the size limit (64 x 64), 15% 32 x 32, 5% 16 x 16, 5% too big, 5% at the limit with
+// a footer.
+constexpr auto kLimit = static_cast<std::uint16_t>(kSizeLimit);
+constexpr Kind kKinds[] = {{kLimit, false, 14},
+                           {32, false, 3},
+                           {16, false, 1},
+                           {static_cast<std::uint16_t>(2 * kSizeLimit), false, 1},
+                           {kLimit, true, 1}};
 constexpr std::size_t kVariants = 4;  // pictures per kind, so neighbouring files differ
 
 // The forms of a mixed folder, as the paint programs write them: GIMP RLE by default, the others
@@ -66,7 +72,7 @@ FolderMix MakeIconFolder(const std::filesystem::path& dir, int count, Forms form
       return mix;
     }
     ++mix.icons;
-    if (kind->size <= 64) ++mix.converted;
+    if (kind->size <= kSizeLimit) ++mix.converted;
   }
   return mix;
 }

@@ -60,9 +60,9 @@ void ExpectSettingsRestored(const termios& settings) {
 
 TEST(BtndimTest, ConvertsWhatItMayAndSaysWhyNotForTheRest) {
   const TempDir dir;
-  const Bytes icon = Icon(64, 64);
-  const Bytes strip = Icon(64, 1, 1);
-  const Bytes column = Icon(1, 64, 2);
+  const Bytes icon = Icon(kSizeLimit, kSizeLimit);
+  const Bytes strip = Icon(kSizeLimit, 1, 1);
+  const Bytes column = Icon(1, kSizeLimit, 2);
   const Bytes flat = tools::Uncompressed32Header(0, 5);
   Bytes footed = Icon(32, 32, 3);
   footed.insert(footed.end(), 26, 0xEE);  // a footer, which the copy drops
@@ -71,8 +71,8 @@ TEST(BtndimTest, ConvertsWhatItMayAndSaysWhyNotForTheRest) {
   WriteFile(dir / "column.tga", column);
   WriteFile(dir / "flat.tga", flat);
   WriteFile(dir / "footed.tga", footed);
-  WriteFile(dir / "wide.tga", Icon(65, 64));
-  WriteFile(dir / "tall.tga", Icon(64, 65));
+  WriteFile(dir / "wide.tga", Icon(kSizeLimit + 1, kSizeLimit));
+  WriteFile(dir / "tall.tga", Icon(kSizeLimit, kSizeLimit + 1));
   WriteFile(dir / "have.tga", Icon(16, 16));
   WriteFile(dir / "DIShave.tga", {'k', 'e', 'e', 'p'});
   WriteFile(dir / "notes.txt", {'n'});
@@ -142,8 +142,9 @@ TEST(BtndimTest, EveryFormGetsACopyInItsOwnFormAndOtherFormsAreRefused) {
   // Run-length encoded, cut inside its last packet; and too big, whatever its form.
   const Bytes rle = tools::TgaFileInForm(tools::FormNamed("rle32"), 24, 16, picture);
   WriteFile(dir / "cutrle.tga", Bytes(rle.begin(), rle.end() - 1));
-  WriteFile(dir / "bigrle.tga", tools::TgaFileInForm(tools::FormNamed("rle32"), 65, 2,
-                                                     tools::SampleIconPixels(65, 2, 0, true)));
+  WriteFile(dir / "bigrle.tga",
+            tools::TgaFileInForm(tools::FormNamed("rle32"), kSizeLimit + 1, 2,
+                                 tools::SampleIconPixels(kSizeLimit + 1, 2, 0, true)));
   lines.insert(lines.end(), {Line("nodata.tga", kUnsupported), Line("eightbit.tga", kUnsupported),
                              Line("cutrle.tga", kTruncated), Line("bigrle.tga", kTooBig)});
   const Files before = Snapshot(dir.path());
@@ -364,7 +365,7 @@ TEST(BtndimTest, ArgumentsChangeNothing) {
   const TempDir with_args;
   for (const TempDir* dir : {&plain, &with_args}) {
     WriteFile(*dir / "icon.tga", Icon(16, 16));
-    WriteFile(*dir / "big.tga", Icon(100, 10));
+    WriteFile(*dir / "big.tga", Icon(kSizeLimit + 1, 10));
   }
   LaunchOptions options;
   options.args = {"--help", "-v", "big.tga", "DISicon.tga"};

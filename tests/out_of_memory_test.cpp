@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "driver/run_batch.h"
+#include "image/size_limit.h"
 #include "image/tga_image.h"
 #include "platform/console.h"
 #include "platform/key_wait.h"
@@ -146,7 +147,7 @@ std::map<std::string, Bytes> Inputs() {
       {"icon.tga", Icon(8, 8)},
       {kLongName, Icon(4, 4, 1)},
       {"DISdone.tga", Icon(2, 2)},
-      {"huge.tga", Icon(65, 1)},
+      {"huge.tga", Icon(kSizeLimit + 1, 1)},
       {"cut.tga", Bytes(cut.begin(), cut.begin() + 30)},
   };
 }

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/visible_name.h"
+#include "image/size_limit.h"
 #include "tests/support/btndim_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
 #include "tests/support/listing.h"
 #include "tests/support/run_checks.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/visible_name.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
 #include "tools/tga_forms.h"
@@ -45,8 +46,10 @@ Entry MakeEntry(int i) {
     std::uint16_t width;
     std::uint16_t height;
   };
-  constexpr Size kSizes[] = {{64, 64}, {32, 32}, {16, 16}, {1, 1},  {64, 1},
-                             {1, 64},  {0, 0},   {48, 20}, {65, 8}, {8, 65}};
+  constexpr auto kLimit = static_cast<std::uint16_t>(kSizeLimit);
+  constexpr auto kOver = static_cast<std::uint16_t>(kSizeLimit + 1);
+  constexpr Size kSizes[] = {{kLimit, kLimit}, {32, 32}, {16, 16}, {1, 1},     {kLimit, 1},
+                             {1, kLimit},      {0, 0},   {48, 20}, {kOver, 8}, {8, kOver}};
   std::mt19937 random(static_cast<unsigned>(i));
   const std::string id = std::to_string(100000 + i);
   const Size size = kSizes[static_cast<std::size_t>(i) % std::size(kSizes)];

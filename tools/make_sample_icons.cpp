@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "image/size_limit.h"
 #include "tools/output_folder.h"
 #include "tools/sample_icon.h"
 #include "tools/tga_bytes.h"
@@ -24,8 +25,8 @@ constexpr Sample kSamples[] = {
     {"defend.tga", 64, 64, false},
     {"heal.tga", 32, 32, true},
     {"SHIELD.TGA", 64, 64, true},
-    {"banner_large.tga", 128, 128, false},  // too big
-    {"DISready.tga", 64, 64, true},         // already a disabled copy
+    {"banner_large.tga", 2 * btndim::kSizeLimit, 2 * btndim::kSizeLimit, false},  // too big
+    {"DISready.tga", 64, 64, true},  // already a disabled copy
 };
 
 }  // namespace
