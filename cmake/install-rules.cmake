@@ -42,7 +42,9 @@ add_custom_command(OUTPUT "${man_page_gz}" "${changelog_gz}"
   VERBATIM)
 add_custom_target(compressed_docs ALL DEPENDS "${man_page_gz}" "${changelog_gz}")
 install(FILES "${man_page_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${changelog_gz}"
+configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${PROJECT_BINARY_DIR}/docs/copyright"
+               @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/docs/copyright" "${changelog_gz}"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The way back: removes what the install put there, and the folders it made that are then empty.

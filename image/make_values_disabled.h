@@ -1,5 +1,5 @@
-#ifndef BTNDIM_IMAGE_DISABLED_VALUES_H_
-#define BTNDIM_IMAGE_DISABLED_VALUES_H_
+#ifndef BTNDIM_IMAGE_MAKE_VALUES_DISABLED_H_
+#define BTNDIM_IMAGE_MAKE_VALUES_DISABLED_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -21,4 +21,4 @@ void MakeValuesDisabledPortably(std::uint8_t* values, std::size_t count, ValueFo
 
 }  // namespace btndim
 
-#endif  // BTNDIM_IMAGE_DISABLED_VALUES_H_
+#endif  // BTNDIM_IMAGE_MAKE_VALUES_DISABLED_H_

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # static_analysis.sh BUILD_DIR: clang-tidy with the checks in .clang-tidy over the program's own
-# sources (driver/, image/, platform/; the Windows ones aside, which need the MinGW build), with
-# the compile commands of BUILD_DIR. Any finding fails.
+# sources (driver/, image/, platform/, text/; the Windows ones aside, which need the MinGW build),
+# with the compile commands of BUILD_DIR. Any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
