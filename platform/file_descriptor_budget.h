@@ -6,7 +6,7 @@
 namespace btndim {
 
 // How many more files this process may open now before the system refuses it (RLIMIT_NOFILE),
-// at most `most`: what a batch of open copies may take without starving the files it still has
+// at most `most`: what a group of open copies may take without starving the files it still has
 // to open. `most` where the system sets no such limit.
 [[nodiscard]] std::size_t SpareFileDescriptors(std::size_t most);
 

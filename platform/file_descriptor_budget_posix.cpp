@@ -12,7 +12,7 @@ std::size_t SpareFileDescriptors(std::size_t most) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return most;
   // Descriptors at or above the limit cannot be in use, and those below it are counted one by
-  // one; a limit far above what a batch takes needs no count.
+  // one; a limit far above what a group takes needs no count.
   const auto below = static_cast<std::size_t>(limit.rlim_cur);
   if (below >= most + 4096) return most;
   std::size_t in_use = 0;

@@ -36,7 +36,7 @@ class OutputFile {
   [[nodiscard]] bool Write(const void* data, std::size_t count);
 
   // Starts writing the bytes written so far out to the disk, without waiting for it, so that the
-  // sync of a batch finds them on their way. Only a hint: it changes no outcome.
+  // sync of a group finds them on their way. Only a hint: it changes no outcome.
   void StartWriteBack() noexcept;
 
   // True while a kill outright would leave the file behind under its temporary name (POSIX, on a
@@ -44,7 +44,7 @@ class OutputFile {
   [[nodiscard]] bool LeftBehindByAKill() const;
 
   // Puts the bytes of every file of `files` on stable storage, together, in as few waits for the
-  // disk as the file system allows: one for the whole batch where a sync of the file system is
+  // disk as the file system allows: one for the whole group where a sync of the file system is
   // known to write every file's data (local disk file systems), one a file elsewhere. A file
   // whose bytes did not get there fails its Commit() as not written. Each may be in `files` once.
   static void SyncAll(OutputFile* const* files, std::size_t count) noexcept;

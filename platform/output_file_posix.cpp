@@ -177,7 +177,7 @@ bool OutputFile::LeftBehindByAKill() const { return !state_->temporary_path.empt
 void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
   if (count == 0) return;
   const int first = files[0]->state_->fd.get();
-  // One wait for the disk for the whole batch, where that is known to hold; it also reports a
+  // One wait for the disk for the whole group, where that is known to hold; it also reports a
   // write-back error of any file, and then none of them counts as written.
   if (count > 1 && OneSyncServesAll(first)) {
 #ifdef __linux__

@@ -5,7 +5,7 @@ namespace btndim {
 
 // For its lifetime, holds back the requests to end the program that come from outside (the
 // terminal hung up, an interrupt, a kill) while the program works, so a copy is never left half
-// written; a wait (a full terminal, the key) ends at once when one comes, and the batch looks
+// written; a wait (a full terminal, the key) ends at once when one comes, and the run looks
 // for one between two files. A request that was ignored when the program started stays
 // ignored. Also makes an exceeded file-size limit a failed write instead of the end of the
 // program. One at a time.

@@ -590,7 +590,7 @@ TEST(BtndimPosixTest, EveryLineComesWholeAndOnceInTheOrderOfTheListing) {
 }
 
 TEST(BtndimPosixTest, FewFilesLeftOpenStillGiveEveryCopy) {
-  // Copies wait for their names a batch at a time, each holding a descriptor: a batch takes no
+  // Copies wait for their names a group at a time, each holding a descriptor: a group takes no
   // more than the open-files limit leaves, down to one copy at a time.
   const Bytes icon = Icon(4, 4);
   for (const rlim_t limit : {rlim_t{8}, rlim_t{16}}) {

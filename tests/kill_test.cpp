@@ -144,11 +144,11 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
   // Where the kills fall is decided by what the run has done, not by the clock, so a loaded
   // machine moves them with the run: each kill waits for the k-th copy to appear and then up to
   // a few milliseconds more, so it lands while copies are written unnamed as well as while they
-  // are named. k stays a batch (256 entries) short of the end, so a whole batch of the run is
+  // are named. k stays a group (256 entries) short of the end, so a whole group of the run is
   // still to come however late the watch sees copy k; on a terminal, which this test does not
   // read, below the copies made before the lines fill it.
-  constexpr int kMostInABatch = 256;
-  int reach = kIcons - kMostInABatch;
+  constexpr int kMostInAGroup = 256;
+  int reach = kIcons - kMostInAGroup;
   if (way == Way::kTerminal) {
     TerminalSession session(folder.path(), options);
     for (int made = -1; made != folder.Made();) {
@@ -200,7 +200,7 @@ TEST_P(KillTest, AKillAtAnyMomentLeavesOnlyCompleteCopies) {
     temporaries_left += temporaries;
     if (::testing::Test::HasFailure()) break;
   }
-  // Every kill waited for a copy the run had still to make, with a batch to go after it; on a
+  // Every kill waited for a copy the run had still to make, with a group to go after it; on a
   // loaded machine the watch itself may see copy k late, and a tenth or so of the kills come
   // after the run (79 to 100 of 100 fell in it in 20 runs under 15 busy loops on 15 cores). Half
   // is what the test needs to show anything.

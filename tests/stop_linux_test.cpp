@@ -35,8 +35,8 @@ using std::chrono::milliseconds;
 const fs::path kStrace = "/usr/bin/strace";
 // A stop ends btndim within a moment; one that waits for a reader never does.
 constexpr milliseconds kPromptly{2000};
-// The copies that a stop still names: those of the batch at hand, at most this many.
-constexpr int kMostInABatch = 256;
+// The copies that a stop still names: those of the group at hand, at most this many.
+constexpr int kMostInAGroup = 256;
 
 ::testing::AssertionResult DiedOf(int signal_number, const std::optional<int>& status) {
   if (!status) return ::testing::AssertionFailure() << "btndim did not end in time";
@@ -118,7 +118,7 @@ class ManyIcons {
 
   // How many entry lines the terminal takes, nobody reading, before one blocks: counted in a run
   // under strace, as btndim writes them. A copy is named before its line is written, so however
-  // the batches fall, every run names more copies than this before a line blocks.
+  // the groups fall, every run names more copies than this before a line blocks.
   int LinesBeforeTheTerminalFills() const {
     RemoveCopies();
     const TempDir logs;
@@ -238,7 +238,7 @@ TEST_F(StopTest, ARequestWhileNobodyReadsTheTerminalEndsTheProgram) {
 
 TEST_F(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
   // The request comes as a copy is named whose line will be the last that fits on the terminal,
-  // or the first that does not: it must not wait for a reader. The rest of that copy's batch is
+  // or the first that does not: it must not wait for a reader. The rest of that copy's group is
   // named, and no more. Named by linkat() (an unnamed file) or renameat2() (a temporary name).
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace (apt-get install strace)";
   const ManyIcons folder;
@@ -247,7 +247,7 @@ TEST_F(StopTest, ARequestWhileAFileIsConvertedEndsTheRunThoughItsLineBlocks) {
   for (const int when : {lines, lines + 1}) {
     SCOPED_TRACE(::testing::Message() << "SIGTERM at naming copy " << when);
     if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt("linkat,renameat2", when),
-                                          when + kMostInABatch - 1)) {
+                                          when + kMostInAGroup - 1)) {
       GTEST_SKIP() << "strace cannot trace here";
     }
   }
@@ -260,7 +260,7 @@ TEST_F(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
   ASSERT_GT(lines, 1);
   // Each of these calls comes at least once a file, so its n-th call, for n up to the lines the
   // terminal takes, comes in every such run: converting, naming, writing a line, looking for a
-  // request. The wait itself is the first ppoll(). The batch at hand is named, and no more.
+  // request. The wait itself is the first ppoll(). The group at hand is named, and no more.
   const std::vector<std::string> calls = {"openat", "%fstat", "read",         "write",
                                           "linkat", "close",  "rt_sigpending"};
   std::mt19937 random(20261224);
@@ -271,7 +271,7 @@ TEST_F(StopTest, RequestsAtRandomMomentsOfARunOnABlockedTerminalEachEndIt) {
         in_the_wait ? 1 : 1 + static_cast<int>(random() % static_cast<unsigned>(lines));
     SCOPED_TRACE(::testing::Message() << "SIGTERM at " << call << " number " << when);
     if (!EndsPromptlyOnItsBlockedTerminal(folder, StopInjectedAt(call, when),
-                                          lines + kMostInABatch)) {
+                                          lines + kMostInAGroup)) {
       GTEST_SKIP() << "strace cannot trace here";
     }
     if (::testing::Test::HasFailure()) break;

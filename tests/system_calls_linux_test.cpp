@@ -183,14 +183,14 @@ TEST(SystemCallLinuxTest, ACopyWhoseCloseFailsIsReportedAndLeavesNothing) {
 }
 
 // A sync can fail too (a failing disk), and a copy whose bytes may not be on it never gets a
-// name: its line says it was not written, nothing is left of it, and the rest of the batch is
+// name: its line says it was not written, nothing is left of it, and the rest of the group is
 // named as usual. strace fails the run's first fdatasync (the tests' folders lie on tmpfs, where
 // each copy is synced by itself), the first copy's, in listing order.
 TEST(SystemCallLinuxTest, ACopyWhoseSyncFailsIsNeverNamed) {
   if (const std::string why = WhyNotTraceable(); !why.empty()) GTEST_SKIP() << why;
   if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
   for (const bool unnamed : {true, false}) {
-    SCOPED_TRACE(unnamed ? "unnamed files, a batch" : "temporary names, one copy at a time");
+    SCOPED_TRACE(unnamed ? "unnamed files, a group" : "temporary names, one copy at a time");
     const TempDir dir;
     const TempDir logs;
     const Bytes icons[] = {Icon(64, 64), Icon(2, 2)};
