@@ -5,7 +5,11 @@
 // and the closes. No colour map, no text. Uncompressed 32-bit icons only.
 //
 // floor --durable: the same, and each copy's bytes synced (fdatasync) before its name is given,
-// and the folder synced at the end: the plain way to make every copy survive a power cut.
+// and the folder synced at the end: the plain way to make every copy survive a power cut, and
+// btndim's order (bytes on the disk, then the name, then the folder) with each copy synced alone.
+//
+// floor --syncfs: the same bytes into the same new files, and then one sync of the whole file
+// system (syncfs): the least that puts them all on the disk, whatever else that sync waits for.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,6 +46,7 @@ void Publish(const std::string& name, const unsigned char* bytes, long size, boo
 
 int main(int argc, char** argv) {
   const bool durable = argc > 1 && std::strcmp(argv[1], "--durable") == 0;
+  const bool sync_all = argc > 1 && std::strcmp(argv[1], "--syncfs") == 0;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return 1;
   // Page-aligned, as btndim's buffers are: on some processors the copy into the file's pages is
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
     ::close(in);
   }
   if (durable) ::fsync(::dirfd(dir));
+  if (sync_all) ::syncfs(::dirfd(dir));
   ::closedir(dir);
   return 0;
 }

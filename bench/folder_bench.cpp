@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,12 +26,18 @@
 #include <vector>
 
 #include "bench/icon_folder.h"
+#include "bench/report.h"
 #include "bench/timed_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using btndim::bench::Format;
 using btndim::bench::Measurement;
+using btndim::bench::Median;
+using btndim::bench::PairedRatios;
+using btndim::bench::Report;
+using btndim::bench::Spread;
 using btndim::bench::Terminal;
 using btndim::bench::TimedRun;
 
@@ -163,53 +168,6 @@ long CountSyscalls(const Variant& variant, const Options& options) {
   return -1;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-struct Spread {
-  double median;
-  double low;
-  double high;
-};
-
-// The ratio of the two variants in each round, where they ran seconds apart: steadier
-// than the ratio of medians on a machine whose speed drifts from round to round.
-Spread PairedRatios(const std::vector<double>& numerators, const std::vector<double>& denominators) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < numerators.size() && i < denominators.size(); ++i) {
-    ratios.push_back(numerators[i] / denominators[i]);
-  }
-  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-  return {Median(ratios), *low, *high};
-}
-
-class Report {
- public:
-  explicit Report(const fs::path& path) : file_(path, std::ios::app) {}
-  void Line(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-    file_ << text << '\n';
-    file_.flush();
-  }
-
- private:
-  std::ofstream file_;
-};
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
-
 }  // namespace
 
 // The work folder: the one given, if it is new or empty (never one that holds anything, since it
@@ -290,10 +248,11 @@ int main(int argc, char** argv) {
                    medians[0] / medians[4], mix.converted, mix.icons));
         const Spread paired = PairedRatios(seconds[0], seconds[3]);
         const Spread paired_cpu = PairedRatios(cpu_seconds[0], cpu_seconds[3]);
-        report.Line(Format("| %d | %s | btndim / floor, round by round: wall, CPU | %.3f, %.3f "
-                           "| | | (medians of %d rounds; wall %.3f to %.3f, CPU %.3f to %.3f) |",
-                           size, forms_label, paired.median, paired_cpu.median, options.runs,
-                           paired.low, paired.high, paired_cpu.low, paired_cpu.high));
+        report.Line(
+            Format("| %d | %s | btndim / floor, round by round: wall, CPU | %.3f, %.3f "
+                   "| | | (medians of %d rounds; wall %.3f to %.3f, CPU %.3f to %.3f) |",
+                   size, forms_label, paired.median, paired_cpu.median, options.runs, paired.low,
+                   paired.high, paired_cpu.low, paired_cpu.high));
       }
       Remove(options.work / "fresh");
       Remove(options.work / "fresh-cp");
