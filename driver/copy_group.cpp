@@ -10,54 +10,92 @@
 namespace btndim {
 namespace {
 
-// How long the first copy of a group waits for its name at most, besides the sync itself.
+// How long the first copy of a group waits to be handed over at most.
 constexpr std::chrono::milliseconds kMostDelay{100};
 
 }  // namespace
 
 CopyGroup::CopyGroup(std::size_t most_open) noexcept
-    : most_open_(std::clamp<std::size_t>(most_open, 1, kMostEntries)) {}
+    : most_open_(std::clamp<std::size_t>(most_open / 2, 1, kMostEntries)),
+      overlap_(most_open >= 2) {}
+
+CopyGroup::~CopyGroup() {
+  // The worker may still hold the copies of the group in hand.
+  worker_.Wait();
+}
 
 void CopyGroup::Add(std::string name) noexcept {
+  if (synced_ != nullptr && worker_.Done()) FinishSynced();
   ProcessedFile file = ProcessFile(name);
-  if (count_ == 0 && !file.copy) {
+  Group& group = *making_;
+  if (group.count == 0 && synced_ == nullptr && !file.copy) {
     // Nothing waits to be named before it: the line goes now.
     EntryLine(name).Write(file.outcome);
     return;
   }
-  const bool left_behind_by_a_kill = file.copy && file.copy->LeftBehindByAKill();
-  if (file.copy && open_++ == 0) first_copy_ = std::chrono::steady_clock::now();
+  if (file.copy) {
+    if (group.open++ == 0) group.first_copy = std::chrono::steady_clock::now();
+    group.left_behind_by_a_kill = group.left_behind_by_a_kill || file.copy->LeftBehindByAKill();
+  }
   // Moving a string takes no memory.
-  entries_[count_++] = Entry{std::move(name), std::move(file)};
+  group.entries[group.count++] = Entry{std::move(name), std::move(file)};
 
-  if (count_ == kMostEntries || open_ >= most_open_ || left_behind_by_a_kill ||
-      (open_ > 0 && std::chrono::steady_clock::now() - first_copy_ >= kMostDelay)) {
-    Close();
+  if (group.count == kMostEntries || group.open >= most_open_ || group.left_behind_by_a_kill ||
+      (group.open > 0 && std::chrono::steady_clock::now() - group.first_copy >= kMostDelay)) {
+    HandOver();
   }
 }
 
 void CopyGroup::Close() noexcept {
-  OutputFile* copies[kMostEntries];
+  HandOver();
+  if (synced_ != nullptr) {
+    worker_.Wait();
+    FinishSynced();
+  }
+}
+
+void CopyGroup::HandOver() noexcept {
+  if (synced_ != nullptr) {
+    worker_.Wait();
+    FinishSynced();
+  }
+  Group& group = *making_;
   std::size_t copy_count = 0;
-  for (std::size_t i = 0; i < count_; ++i) {
-    if (entries_[i].file.copy) copies[copy_count++] = &*entries_[i].file.copy;
+  for (std::size_t i = 0; i < group.count; ++i) {
+    if (group.entries[i].file.copy) group.copies[copy_count++] = &*group.entries[i].file.copy;
   }
-  if (copy_count > 0) {
-    OutputFile::SyncAll(copies, copy_count);
-    for (std::size_t i = 0; i < count_; ++i) {
-      Entry& entry = entries_[i];
-      if (entry.file.copy) entry.file.outcome = NameCopy(entry.file, entry.name);
-    }
-    // The names, on the disk before any line tells of them. Should the folder's sync fail, the
-    // copies are there all the same, whole; only a power cut could still take a name away.
-    static_cast<void>(SyncFolder("."));
+  synced_ = making_;
+  making_ = making_ == &groups_[0] ? &groups_[1] : &groups_[0];
+  if (copy_count > 0) worker_.Start(group.copies, copy_count);
+  // A copy under a temporary name is named before the next is made, so a kill leaves at most
+  // one; and with room for one copy open, the next waits for it too.
+  if (copy_count == 0 || group.left_behind_by_a_kill || !overlap_) {
+    worker_.Wait();
+    FinishSynced();
   }
-  for (std::size_t i = 0; i < count_; ++i) {
-    EntryLine(entries_[i].name).Write(entries_[i].file.outcome);
-    entries_[i] = Entry();
+}
+
+void CopyGroup::FinishSynced() noexcept {
+  Group& group = *synced_;
+  synced_ = nullptr;
+  bool named = false;
+  for (std::size_t i = 0; i < group.count; ++i) {
+    Entry& entry = group.entries[i];
+    if (!entry.file.copy) continue;
+    entry.file.outcome = NameCopy(entry.file, entry.name);
+    named = true;
   }
-  count_ = 0;
-  open_ = 0;
+  // The names, on the disk before any line tells of them (and where the file system's journal
+  // carries the copies' bytes, those too). Should the folder's sync fail, the copies are there
+  // all the same, whole; only a power cut could still take a name away.
+  if (named) static_cast<void>(SyncFolder("."));
+  for (std::size_t i = 0; i < group.count; ++i) {
+    EntryLine(group.entries[i].name).Write(group.entries[i].file.outcome);
+    group.entries[i] = Entry();
+  }
+  group.count = 0;
+  group.open = 0;
+  group.left_behind_by_a_kill = false;
 }
 
 }  // namespace btndim

@@ -6,35 +6,39 @@
 #include <string>
 
 #include "driver/process_file.h"
+#include "driver/sync_worker.h"
 
 namespace btndim {
 
 // The entries of a run, processed one after another, whose copies are held until their bytes
-// and then their names are on the disk: a group of copies is synced in one wait, then named,
-// then the folder is synced, and only then do the group's lines come, in the order the entries
-// were added. So a line that says a copy was made is true even after a power cut.
+// and then their names are on the disk: a group of copies is synced, then named, then the folder
+// is synced, and only then do the group's lines come, in the order the entries were added. So a
+// line that says a copy was made is true even after a power cut. While one group is synced (a
+// SyncWorker), the next is made.
 //
-// A group is named once it holds kMostEntries entries or every copy it may hold open, once
-// ~100 ms passed since its first copy (so lines keep coming on a slow disk), as soon as it holds
-// a copy that a kill would leave under a temporary name, and by Close(). It is always named
-// whole, so a stop that ends the run between two entries keeps every copy made so far. It takes
-// no memory of its own: every line gets out when memory has run out.
+// A group is handed over to be synced once it holds kMostEntries entries or every copy it may
+// hold open, once ~100 ms passed since its first copy (so lines keep coming on a slow disk), and
+// by Close(). A group that holds a copy that a kill would leave under a temporary name is synced
+// and named at once, before anything else is made. The groups are always named whole, so a stop
+// that ends the run between two entries keeps every copy made so far. It takes no memory of its
+// own but for the worker's thread: every line gets out when memory has run out.
 class CopyGroup {
  public:
-  // `most_open` is how many copies may be held open at once (at least one).
+  // `most_open` is how many copies may be held open at once (at least one), by both groups
+  // together.
   explicit CopyGroup(std::size_t most_open) noexcept;
   CopyGroup(const CopyGroup&) = delete;
   CopyGroup& operator=(const CopyGroup&) = delete;
   // Drops what was not named: an unnamed copy leaves nothing.
-  ~CopyGroup() = default;
+  ~CopyGroup();
 
   static constexpr std::size_t kMostEntries = 256;
 
   // Runs the per-file procedure for the entry `name` (see ProcessFile()). Its line comes at once
-  // when nothing waits to be named before it, else with the group.
+  // when nothing waits to be named before it, else with its group.
   void Add(std::string name) noexcept;
 
-  // Names every copy the group holds and writes the lines that wait.
+  // Names every copy held and writes the lines that wait.
   void Close() noexcept;
 
  private:
@@ -42,12 +46,26 @@ class CopyGroup {
     std::string name;
     ProcessedFile file;
   };
+  struct Group {
+    Entry entries[kMostEntries];
+    std::size_t count = 0;
+    std::size_t open = 0;  // entries holding a copy
+    bool left_behind_by_a_kill = false;
+    std::chrono::steady_clock::time_point first_copy;
+    OutputFile* copies[kMostEntries];  // what the worker syncs
+  };
 
-  std::size_t most_open_;
-  std::size_t count_ = 0;
-  std::size_t open_ = 0;  // entries holding a copy
-  std::chrono::steady_clock::time_point first_copy_;
-  Entry entries_[kMostEntries];
+  // Hands the group being made over to be synced, once the one before it is named.
+  void HandOver() noexcept;
+  // Names the copies of the group that was synced, syncs the folder and writes its lines.
+  void FinishSynced() noexcept;
+
+  std::size_t most_open_;  // a group's share
+  bool overlap_;           // whether one group may be made while another is synced
+  Group groups_[2];
+  Group* making_ = &groups_[0];
+  Group* synced_ = nullptr;  // handed over, its names and lines still to come
+  SyncWorker worker_;
 };
 
 }  // namespace btndim

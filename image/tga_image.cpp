@@ -132,7 +132,6 @@ SaveResult TgaImage::Save(const std::string& path, std::optional<OutputFile>& co
   // One write: the file's bytes up to the end of the image data lie in the buffer in file order.
   // An OutputFile that is not committed removes itself, so a failed copy leaves nothing behind.
   if (!out->Write(bytes.get(), image_end)) return SaveResult::kCannotWrite;
-  out->StartWriteBack();
   copy_out = std::move(out);
   return SaveResult::kOk;
 }

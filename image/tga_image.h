@@ -58,7 +58,7 @@ class TgaImage {
   void MakeDisabled();
 
   // Writes the image, up to the end of its image data, to a new file that OutputFile::Commit()
-  // will name `path`, its write-back started, and hands it over in `copy_out`: the file shows
+  // will name `path`, and hands it over in `copy_out`: the file shows
   // under its name only once it is whole and on the disk, and never replaces anything that
   // exists under that name. kOk, kCannotCreate or kCannotWrite; on a failure nothing is left.
   // REQUIRES: ReadData() succeeded.

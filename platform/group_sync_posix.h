@@ -3,19 +3,23 @@
 
 namespace btndim {
 
-// How a group of copies on one file system gets its bytes onto stable storage.
+// How a group of copies on one file system gets its bytes onto stable storage, each way waiting
+// for the copies' own bytes and not for what other programs left unwritten there.
 enum class GroupSync {
-  // One sync of the whole file system, then each copy's own write-back error: the local disk file
-  // systems, whose sync writes back each dirty file as fsync would.
-  kOneForTheFileSystem,
-  // Each copy's own sync. Network and FUSE file systems flush a server's copy of a file only on
-  // that file's own fsync; and any file system not known to be one of the above.
+  // Each copy's own write-back waited for; then, once the copies are named, one sync of the
+  // folder commits the file system's journal, which holds the copies' sizes and places with the
+  // names, after a flush of the disk's cache: ext4 with a journal, and xfs. A name never reaches
+  // the disk without the bytes it names, since the journal commits in order.
+  kWriteBackThenFolder,
+  // Each copy's own sync: btrfs and f2fs, whose sync of a folder does not take the files in it
+  // along; ext4 without a journal; network and FUSE file systems, which flush a server's copy
+  // only on that file's own fsync; and any file system not known to be one of the above.
   kEachFile,
 };
 
 // The way for the file system of kind `file_system_type` (statfs's f_type on Linux; elsewhere
-// every kind takes kEachFile).
-[[nodiscard]] GroupSync GroupSyncFor(unsigned long file_system_type);
+// every kind takes kEachFile); `journalled` says whether an ext4 one has its journal.
+[[nodiscard]] GroupSync GroupSyncFor(unsigned long file_system_type, bool journalled);
 
 }  // namespace btndim
 

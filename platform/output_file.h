@@ -35,18 +35,17 @@ class OutputFile {
   // limit, I/O error).
   [[nodiscard]] bool Write(const void* data, std::size_t count);
 
-  // Starts writing the bytes written so far out to the disk, without waiting for it, so that the
-  // sync of a group finds them on their way. Only a hint: it changes no outcome.
-  void StartWriteBack() noexcept;
-
   // True while a kill outright would leave the file behind under its temporary name (POSIX, on a
   // file system without unnamed files): such a file is best named as soon as it is whole.
   [[nodiscard]] bool LeftBehindByAKill() const;
 
-  // Puts the bytes of every file of `files` on stable storage, together, in as few waits for the
-  // disk as the file system allows: one for the whole group where a sync of the file system is
-  // known to write every file's data (local disk file systems), one a file elsewhere. A file
-  // whose bytes did not get there fails its Commit() as not written. Each may be in `files` once.
+  // Puts the bytes of every file of `files` on their way to stable storage, together, waiting
+  // for these files alone, not for what other programs left unwritten: where the file system's
+  // journal commits in order (ext4 with a journal, xfs), each file's own write-back is waited for,
+  // and the folder's sync after the names (SyncFolder) makes bytes and names durable together;
+  // elsewhere each file is synced by itself. A file whose bytes did not get there fails its
+  // Commit() as not written. Each may be in `files` once. May run on another thread than the
+  // one that made the files, so long as nothing else touches them meanwhile.
   static void SyncAll(OutputFile* const* files, std::size_t count) noexcept;
 
   // Gives the written file its name, in one step that fails if anything at all exists under it
@@ -55,8 +54,8 @@ class OutputFile {
   // FUSE and shared folders, POSIX): there the name is looked at and then given, and a file that
   // another program makes under it between the two is replaced. Then closes it. Syncs the file
   // first unless SyncAll() did. On any failure nothing is left behind. The file is done with
-  // either way: nothing but destruction may follow. The name itself is on stable storage once
-  // SyncFolder() has synced the folder after it.
+  // either way: nothing but destruction may follow. The name, and on some file systems the bytes
+  // too (see SyncAll), are on stable storage once SyncFolder() has synced the folder after it.
   [[nodiscard]] CommitResult Commit();
 
  private:

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -96,15 +98,45 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// Whether one syncfs() of the file system that holds `fd` serves a whole group (GroupSyncFor).
-bool OneSyncServesAll(int fd) {
+// Whether the ext4 file system that holds `fd` has a journal: its /sys folder names the journal's
+// thread, or says "<none>". Formed in buffers of its own, so it takes no memory. False where it
+// cannot be told, which takes the way that needs no journal.
+bool Ext4HasJournal(int fd) {
 #ifdef __linux__
-  struct statfs info {};
-  if (::fstatfs(fd, &info) != 0) return false;
-  return GroupSyncFor(static_cast<unsigned long>(info.f_type)) == GroupSync::kOneForTheFileSystem;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  char device[64];
+  static_cast<void>(std::snprintf(device, sizeof device, "/sys/dev/block/%u:%u", major(info.st_dev),
+                                  minor(info.st_dev)));
+  char target[256];
+  const ssize_t length = ::readlink(device, target, sizeof target - 1);
+  if (length <= 0) return false;
+  target[length] = '\0';
+  const char* slash = std::strrchr(target, '/');
+  char task_path[320];
+  static_cast<void>(std::snprintf(task_path, sizeof task_path, "/sys/fs/ext4/%s/journal_task",
+                                  slash == nullptr ? target : slash + 1));
+  const UniqueFd task(::open(task_path, O_RDONLY | O_CLOEXEC));
+  if (!task.valid()) return false;
+  char text[32] = {};
+  const ssize_t got = ::read(task.get(), text, sizeof text - 1);
+  return got > 0 && text[0] >= '0' && text[0] <= '9';
 #else
   static_cast<void>(fd);
   return false;
+#endif
+}
+
+// How the group of copies that `fd` is one of gets its bytes to the disk (GroupSyncFor).
+GroupSync GroupSyncOf(int fd) {
+#ifdef __linux__
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return GroupSync::kEachFile;
+  const auto type = static_cast<unsigned long>(info.f_type);
+  return GroupSyncFor(type, type == 0xEF53UL && Ext4HasJournal(fd));
+#else
+  static_cast<void>(fd);
+  return GroupSync::kEachFile;
 #endif
 }
 
@@ -112,8 +144,17 @@ bool OneSyncServesAll(int fd) {
 // says so (EINVAL, ENOTSUP): what it holds is then as safe as it can be made.
 bool SyncData(int fd) { return ::fdatasync(fd) == 0 || NotSupportedHere(errno); }
 
-// Waits for the file's write-back and says whether it failed, without asking the disk to flush
-// its cache: after a syncfs() that already did, this is each file's own error report.
+// Starts writing the file's bytes out to the disk, without waiting for it.
+void StartWritingBack(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  static_cast<void>(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE));
+#else
+  static_cast<void>(fd);
+#endif
+}
+
+// Waits for the file's own write-back and says whether it failed. It asks the disk to flush
+// nothing: the journal's commit that the folder's sync brings does that.
 bool WrittenBackWithoutError(int fd) {
 #ifdef SYNC_FILE_RANGE_WRITE
   return ::sync_file_range(
@@ -166,35 +207,18 @@ bool OutputFile::Write(const void* data, std::size_t count) {
   return WriteAll(state_->fd.get(), data, count);
 }
 
-void OutputFile::StartWriteBack() noexcept {
-#ifdef SYNC_FILE_RANGE_WRITE
-  static_cast<void>(::sync_file_range(state_->fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE));
-#endif
-}
-
 bool OutputFile::LeftBehindByAKill() const { return !state_->temporary_path.empty(); }
 
 void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
   if (count == 0) return;
-  const int first = files[0]->state_->fd.get();
-  // One wait for the disk for the whole group, where that is known to hold; it also reports a
-  // write-back error of any file, and then none of them counts as written.
-  if (count > 1 && OneSyncServesAll(first)) {
-#ifdef __linux__
-    const bool synced = ::syncfs(first) == 0;
-#else
-    const bool synced = false;
-#endif
-    for (std::size_t i = 0; i < count; ++i) {
-      files[i]->durability_ = synced && WrittenBackWithoutError(files[i]->state_->fd.get())
-                                  ? Durability::kSynced
-                                  : Durability::kFailed;
-    }
-    return;
-  }
+  const GroupSync way = GroupSyncOf(files[0]->state_->fd.get());
+  // Every copy's write-back started before any is waited for, so the disk has them all at once.
+  for (std::size_t i = 0; i < count; ++i) StartWritingBack(files[i]->state_->fd.get());
   for (std::size_t i = 0; i < count; ++i) {
-    files[i]->durability_ =
-        SyncData(files[i]->state_->fd.get()) ? Durability::kSynced : Durability::kFailed;
+    const int fd = files[i]->state_->fd.get();
+    const bool written =
+        way == GroupSync::kWriteBackThenFolder ? WrittenBackWithoutError(fd) : SyncData(fd);
+    files[i]->durability_ = written ? Durability::kSynced : Durability::kFailed;
   }
 }
 

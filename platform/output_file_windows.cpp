@@ -134,10 +134,6 @@ bool OutputFile::Write(const void* data, std::size_t count) {
   return true;
 }
 
-void OutputFile::StartWriteBack() noexcept {
-  // Windows has no call that starts the write-back of one file without waiting for it.
-}
-
 bool OutputFile::LeftBehindByAKill() const { return !state_->delete_on_close; }
 
 void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {

@@ -1,6 +1,6 @@
-// Which file systems sync a group of copies with one sync of the whole file system: only those
-// whose sync writes back every file's data as each file's own would. The kinds are the kernel's
-// own names for them, not ours.
+// Which file systems let one sync of the folder, after each copy's own write-back, make a whole
+// group of copies durable: only those whose journal commits every change in order, with the
+// copies' sizes and places in it. The kinds are the kernel's own names for them, not ours.
 
 #include <linux/magic.h>
 
@@ -11,35 +11,39 @@
 namespace btndim {
 namespace {
 
-TEST(GroupSyncLinuxTest, OnlyLocalDiskFileSystemsShareOneSync) {
+TEST(GroupSyncLinuxTest, OnlyAJournalThatCommitsInOrderCarriesTheCopiesWithTheFolder) {
   struct Case {
     const char* what;
     unsigned long type;
+    bool journalled;
     GroupSync way;
   };
-  constexpr GroupSync kOne = GroupSync::kOneForTheFileSystem;
+  constexpr GroupSync kFolder = GroupSync::kWriteBackThenFolder;
   constexpr GroupSync kEach = GroupSync::kEachFile;
   const Case kCases[] = {
-      {"ext2, ext3, ext4", EXT4_SUPER_MAGIC, kOne},
-      {"xfs", XFS_SUPER_MAGIC, kOne},
-      {"btrfs", BTRFS_SUPER_MAGIC, kOne},
-      {"f2fs", F2FS_SUPER_MAGIC, kOne},
+      {"ext4 with its journal", EXT4_SUPER_MAGIC, true, kFolder},
+      {"xfs", XFS_SUPER_MAGIC, false, kFolder},
+      // No journal: the folder's sync writes the folder alone.
+      {"ext4 (or ext2) without a journal", EXT4_SUPER_MAGIC, false, kEach},
+      // A folder's sync logs that folder alone, not the files in it.
+      {"btrfs", BTRFS_SUPER_MAGIC, true, kEach},
+      {"f2fs", F2FS_SUPER_MAGIC, true, kEach},
       // A server syncs its copy of a file only on that file's own fsync.
-      {"FUSE (sshfs and the like)", FUSE_SUPER_MAGIC, kEach},
-      {"NFS", NFS_SUPER_MAGIC, kEach},
-      {"SMB 1", CIFS_SUPER_MAGIC, kEach},
-      {"SMB 2 and 3", SMB2_SUPER_MAGIC, kEach},
-      {"9p", V9FS_MAGIC, kEach},
-      {"Ceph", CEPH_SUPER_MAGIC, kEach},
+      {"FUSE (sshfs and the like)", FUSE_SUPER_MAGIC, true, kEach},
+      {"NFS", NFS_SUPER_MAGIC, true, kEach},
+      {"SMB 1", CIFS_SUPER_MAGIC, true, kEach},
+      {"SMB 2 and 3", SMB2_SUPER_MAGIC, true, kEach},
+      {"9p", V9FS_MAGIC, true, kEach},
+      {"Ceph", CEPH_SUPER_MAGIC, true, kEach},
       // Stacked on another file system, whose own sync is the one that counts.
-      {"overlayfs", OVERLAYFS_SUPER_MAGIC, kEach},
-      {"eCryptfs", ECRYPTFS_SUPER_MAGIC, kEach},
-      {"tmpfs", TMPFS_MAGIC, kEach},
-      {"a kind unknown to btndim", 0x12345678UL, kEach},
+      {"overlayfs", OVERLAYFS_SUPER_MAGIC, true, kEach},
+      {"eCryptfs", ECRYPTFS_SUPER_MAGIC, true, kEach},
+      {"tmpfs", TMPFS_MAGIC, true, kEach},
+      {"a kind unknown to btndim", 0x12345678UL, true, kEach},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(GroupSyncFor(c.type), c.way);
+    EXPECT_EQ(GroupSyncFor(c.type, c.journalled), c.way);
   }
 }
 

@@ -118,11 +118,10 @@ TEST_F(PublicationRaceTest, AnInputCutShortAfterItsSizeWasTakenIsTruncated) {
   EXPECT_FALSE(fs::exists(dir / "DISa.tga"));
 }
 
-TEST_F(PublicationRaceTest, CopiesWhoseFileSystemSyncFailsAreNeverNamed) {
-  // On a local disk a group of copies is synced with one sync of the file system, which then
-  // fails for the whole group (a disk that failed to write): none of them may get its name, since
-  // their bytes may never have reached the disk. A copy that a slow machine left alone in its
-  // group is synced by itself, which works here, and is named.
+TEST_F(PublicationRaceTest, CopiesWhoseWriteBackFailsAreNeverNamed) {
+  // On a file system whose journal carries the copies with the folder (xfs, here in name only),
+  // each copy's write-back is waited for, and here it fails (a disk that failed to write): no
+  // copy may get its name, since its bytes may never reach the disk.
   const TempDir dir;
   const Bytes icon = Icon(4, 4);
   for (int i = 10; i < 30; ++i) WriteFile(dir / ("icon" + std::to_string(i) + ".tga"), icon);
@@ -136,17 +135,13 @@ TEST_F(PublicationRaceTest, CopiesWhoseFileSystemSyncFailsAreNeverNamed) {
   for (const std::string& line : ListingLines(run.output)) {
     if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
     const std::string name = line.substr(0, line.find(' '));
-    if (line == Line(name, CannotWrite("DIS" + name))) {
-      ++not_written;
-      EXPECT_FALSE(fs::exists(dir / ("DIS" + name))) << line;
-    } else {
-      EXPECT_EQ(line, Line(name, kSucceeded));
-      EXPECT_EQ(ReadBytes(dir / ("DIS" + name)), DisabledCopyOf(icon)) << line;
-    }
+    EXPECT_EQ(line, Line(name, CannotWrite("DIS" + name)));
+    EXPECT_FALSE(fs::exists(dir / ("DIS" + name))) << line;
+    not_written += line == Line(name, CannotWrite("DIS" + name)) ? 1 : 0;
   }
-  EXPECT_GE(not_written, 2) << run.output;
+  EXPECT_EQ(not_written, 20) << run.output;
   // Nothing else is left: no temporary file.
-  EXPECT_EQ(Snapshot(dir.path()).size(), 20u + 20u - static_cast<std::size_t>(not_written));
+  EXPECT_EQ(Snapshot(dir.path()).size(), 20u);
 }
 
 }  // namespace

@@ -201,7 +201,9 @@ TEST(SystemCallLinuxTest, ACopyWhoseSyncFailsIsNeverNamed) {
     LaunchOptions options;
     options.executable = kStrace;
     options.refuse_unnamed_files = !unnamed;
-    options.args = {"-o",
+    // -f: the copies are synced on a thread of their own.
+    options.args = {"-f",
+                    "-o",
                     log.string(),
                     "-e",
                     "trace=fdatasync",

@@ -43,8 +43,8 @@ struct Races {
   // Just after btndim learns this input's size (fstat), the file is cut to `shrunk_to` bytes.
   std::string shrunk_name;
   long shrunk_to = 0;
-  // Every file system looks like a local disk's (fstatfs says ext4), so a group of copies is
-  // synced with one syncfs(), and that syncfs() fails as a failing disk's does (EIO).
+  // Every file system looks like xfs (fstatfs), so a group of copies is put on the disk by
+  // waiting for each copy's write-back, and that wait fails as on a failing disk (EIO).
   bool failing_disk = false;
 };
 

@@ -5,8 +5,9 @@
 //                              rename), another file takes that name, as a second program may;
 //   BTNDIM_TEST_SHRINK=NAME    just after fstat() of the file NAME, it is cut to
 //   BTNDIM_TEST_SHRINK_TO=N    N bytes, as when another program rewrites it meanwhile;
-//   BTNDIM_TEST_FAILING_DISK=1 fstatfs() says every file system is ext4, and syncfs() fails with
-//                              EIO, as on a disk that failed to write what it was given.
+//   BTNDIM_TEST_FAILING_DISK=1 fstatfs() says every file system is xfs, and waiting for a file's
+//                              write-back (sync_file_range) fails with EIO, as on a disk that
+//                              failed to write what it was given.
 // Built without the large-file redirect and the fortified wrappers, so each call is one plain
 // function to replace.
 
@@ -121,18 +122,21 @@ bool FailingDisk() { return std::getenv("BTNDIM_TEST_FAILING_DISK") != nullptr; 
 
 extern "C" int fstatfs(int fd, struct statfs* info) {
   const int result = Real<int (*)(int, struct statfs*)>("fstatfs")(fd, info);
-  if (result == 0 && FailingDisk()) info->f_type = 0xEF53;
+  if (result == 0 && FailingDisk()) info->f_type = 0x58465342;
   return result;
 }
 
 extern "C" int fstatfs64(int fd, struct statfs64* info) {
   const int result = Real<int (*)(int, struct statfs64*)>("fstatfs64")(fd, info);
-  if (result == 0 && FailingDisk()) info->f_type = 0xEF53;
+  if (result == 0 && FailingDisk()) info->f_type = 0x58465342;
   return result;
 }
 
-extern "C" int syncfs(int fd) {
-  if (!FailingDisk()) return Real<int (*)(int)>("syncfs")(fd);
+extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned flags) {
+  if (!FailingDisk() || (flags & SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
+    return Real<int (*)(int, off64_t, off64_t, unsigned)>("sync_file_range")(fd, offset, count,
+                                                                             flags);
+  }
   errno = EIO;
   return -1;
 }
