@@ -3,25 +3,25 @@
 namespace btndim {
 
 SyncWorker::~SyncWorker() {
-  if (!thread_) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
   }
-  wake_.notify_one();
-  thread_->join();
+  wake_.notify_all();
+  for (std::size_t i = 0; i < started_; ++i) threads_[i]->join();
 }
 
 void SyncWorker::Start(OutputFile* const* files, std::size_t count) noexcept {
   if (!tried_) {
     tried_ = true;
     try {
-      thread_.emplace(&SyncWorker::Loop, this);
+      for (; started_ < kThreads; ++started_)
+        threads_[started_].emplace(&SyncWorker::Loop, this, started_);
     } catch (...) {
-      // No thread to be had: each group is synced where it is started.
+      // As many threads as could be had; with none, each group is synced where it is started.
     }
   }
-  if (!thread_) {
+  if (started_ == 0) {
     OutputFile::SyncAll(files, count);
     return;
   }
@@ -29,34 +29,39 @@ void SyncWorker::Start(OutputFile* const* files, std::size_t count) noexcept {
     const std::lock_guard<std::mutex> lock(mutex_);
     files_ = files;
     count_ = count;
-    busy_ = true;
+    ++group_;
+    unfinished_ = started_;
   }
-  wake_.notify_one();
+  wake_.notify_all();
 }
 
 bool SyncWorker::Done() noexcept {
   const std::lock_guard<std::mutex> lock(mutex_);
-  return !busy_;
+  return unfinished_ == 0;
 }
 
 void SyncWorker::Wait() noexcept {
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return !busy_; });
+  done_.wait(lock, [this] { return unfinished_ == 0; });
 }
 
-void SyncWorker::Loop() noexcept {
+void SyncWorker::Loop(std::size_t share) noexcept {
   std::unique_lock<std::mutex> lock(mutex_);
+  // The threads are started before the first group, however late each comes to run.
+  unsigned long seen = 0;
   for (;;) {
-    wake_.wait(lock, [this] { return busy_ || quit_; });
-    if (!busy_) return;
+    wake_.wait(lock, [this, seen] { return group_ != seen || quit_; });
+    if (group_ == seen) return;  // the end, with no group in hand
+    seen = group_;
+    // The shares split the group as evenly as the threads that run allow.
+    const std::size_t begin = count_ * share / started_;
+    const std::size_t end = count_ * (share + 1) / started_;
     OutputFile* const* const files = files_;
-    const std::size_t count = count_;
     // The disk is waited for without the lock, so the run can ask how far it got.
     lock.unlock();
-    OutputFile::SyncAll(files, count);
+    if (end > begin) OutputFile::SyncAll(files + begin, end - begin);
     lock.lock();
-    busy_ = false;
-    done_.notify_all();
+    if (--unfinished_ == 0) done_.notify_all();
   }
 }
 

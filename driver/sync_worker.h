@@ -11,17 +11,18 @@
 
 namespace btndim {
 
-// A thread of its own that puts a group of copies on the disk (OutputFile::SyncAll) while the run
-// goes on making the next group, so making copies never waits for the disk. One group at a time.
-// Where no thread can be had (no memory for one, say), Start() syncs the group itself. The thread
-// takes the signal mask of the thread that first calls Start(): made while a StopRequest lives,
-// it never takes a stop signal.
+// Threads of their own that put a group of copies on the disk (OutputFile::SyncAll, a share of
+// the group each, at once, so a file system that syncs files one by one commits them together)
+// while the run goes on making the next group: making copies never waits for the disk. One group
+// at a time. Where no thread can be had (no memory for one, say), Start() syncs the group
+// itself. The threads take the signal mask of the thread that first calls Start(): started while
+// a StopRequest lives, they never take a stop signal.
 class SyncWorker {
  public:
   SyncWorker() = default;
   SyncWorker(const SyncWorker&) = delete;
   SyncWorker& operator=(const SyncWorker&) = delete;
-  // Waits for the group in hand, then ends the thread.
+  // Waits for the group in hand, then ends the threads.
   ~SyncWorker();
 
   // Starts syncing the `count` files of `files`, which stay the worker's until Wait() returns or
@@ -35,17 +36,21 @@ class SyncWorker {
   void Wait() noexcept;
 
  private:
-  void Loop() noexcept;
+  static constexpr std::size_t kThreads = 8;
+
+  void Loop(std::size_t share) noexcept;
 
   std::mutex mutex_;
   std::condition_variable wake_;  // a group to sync, or the end
   std::condition_variable done_;  // the group is synced
   OutputFile* const* files_ = nullptr;
   std::size_t count_ = 0;
-  bool busy_ = false;
+  unsigned long group_ = 0;     // how many groups were started
+  std::size_t unfinished_ = 0;  // shares of the group in hand still being synced
   bool quit_ = false;
   bool tried_ = false;
-  std::optional<std::thread> thread_;
+  std::size_t started_ = 0;  // threads running
+  std::optional<std::thread> threads_[kThreads];
 };
 
 }  // namespace btndim

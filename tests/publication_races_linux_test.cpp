@@ -118,6 +118,41 @@ TEST_F(PublicationRaceTest, AnInputCutShortAfterItsSizeWasTakenIsTruncated) {
   EXPECT_FALSE(fs::exists(dir / "DISa.tga"));
 }
 
+TEST_F(PublicationRaceTest, ACopyWhoseSyncFailsIsNeverNamed) {
+  // A sync can fail (a failing disk), and a copy whose bytes may not be on the disk never gets a
+  // name: its line says it was not written, nothing is left of it, and the other copy is named
+  // as usual. The tests' folders lie on tmpfs, where each copy is synced by itself; the first
+  // sync to come fails, whichever copy's it is.
+  if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed files, a group" : "temporary names, one copy at a time");
+    const TempDir dir;
+    const Bytes icons[] = {Icon(64, 64), Icon(2, 2)};
+    WriteFile(dir / "a.tga", icons[0]);
+    WriteFile(dir / "b.tga", icons[1]);
+    LaunchOptions options;
+    options.refuse_unnamed_files = !unnamed;
+    options.races.failing_sync = true;
+
+    const RunResult run = RunAndPress(dir.path(), options);
+
+    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+    const std::vector<std::string> lines = ListingLines(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    const std::string first = lines[0].substr(0, 5);
+    const std::string second = lines[1].substr(0, 5);
+    const bool first_failed = lines[0] == Line(first, CannotWrite("DIS" + first));
+    const std::string failed = first_failed ? first : second;
+    const std::string copied = first_failed ? second : first;
+    EXPECT_EQ(lines[first_failed ? 0 : 1], Line(failed, CannotWrite("DIS" + failed)));
+    EXPECT_EQ(lines[first_failed ? 1 : 0], Line(copied, kSucceeded));
+    Files expected = {{"a.tga", icons[0]}, {"b.tga", icons[1]}};
+    expected.emplace_back("DIS" + copied, DisabledCopyOf(icons[copied == "a.tga" ? 0 : 1]));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Snapshot(dir.path()), expected);  // nothing of the failed copy, no temporary file
+  }
+}
+
 TEST_F(PublicationRaceTest, CopiesWhoseWriteBackFailsAreNeverNamed) {
   // On a file system whose journal carries the copies with the folder (xfs, here in name only),
   // each copy's write-back is waited for, and here it fails (a disk that failed to write): no

@@ -1,5 +1,5 @@
 // btndim's system calls as strace sees and steers them: the usual icon read in one call and its
-// copy written in one; a close that fails leaves nothing under the copy's name.
+// copy written in one; a close that fails leaves nothing under the copy's name; when lines come.
 
 #include <gtest/gtest.h>
 
@@ -178,43 +178,6 @@ TEST(SystemCallLinuxTest, ACopyWhoseCloseFailsIsReportedAndLeavesNothing) {
     ASSERT_TRUE(ExitedWithZero(run.status)) << run.output << ReadText(log);
     ASSERT_NE(ReadText(log).find("(INJECTED)"), std::string::npos) << ReadText(log);
     // The first file's close failed; the second was copied as usual.
-    ExpectTheFirstCopyNotWritten(run, dir.path(), before, icons);
-  }
-}
-
-// A sync can fail too (a failing disk), and a copy whose bytes may not be on it never gets a
-// name: its line says it was not written, nothing is left of it, and the rest of the group is
-// named as usual. strace fails the run's first fdatasync (the tests' folders lie on tmpfs, where
-// each copy is synced by itself), the first copy's, in listing order.
-TEST(SystemCallLinuxTest, ACopyWhoseSyncFailsIsNeverNamed) {
-  if (const std::string why = WhyNotTraceable(); !why.empty()) GTEST_SKIP() << why;
-  if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
-  for (const bool unnamed : {true, false}) {
-    SCOPED_TRACE(unnamed ? "unnamed files, a group" : "temporary names, one copy at a time");
-    const TempDir dir;
-    const TempDir logs;
-    const Bytes icons[] = {Icon(64, 64), Icon(2, 2)};
-    WriteFile(dir / "a.tga", icons[0]);
-    WriteFile(dir / "b.tga", icons[1]);
-    const Files before = Snapshot(dir.path());
-    const fs::path log = logs / "strace.log";
-    LaunchOptions options;
-    options.executable = kStrace;
-    options.refuse_unnamed_files = !unnamed;
-    // -f: the copies are synced on a thread of their own.
-    options.args = {"-f",
-                    "-o",
-                    log.string(),
-                    "-e",
-                    "trace=fdatasync",
-                    "-e",
-                    "inject=fdatasync:error=EIO:when=1",
-                    BtndimPath().string()};
-
-    const RunResult run = RunAndPress(dir.path(), options);
-
-    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output << ReadText(log);
-    ASSERT_NE(ReadText(log).find("(INJECTED)"), std::string::npos) << ReadText(log);
     ExpectTheFirstCopyNotWritten(run, dir.path(), before, icons);
   }
 }

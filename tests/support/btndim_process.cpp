@@ -123,8 +123,9 @@ class ExecArgs {
     }
     const Races& races = options.races;
     if (races.pid != 0 || !races.taken_name.empty() || !races.shrunk_name.empty() ||
-        races.failing_disk) {
+        races.failing_disk || races.failing_sync) {
       preloads.emplace_back(kRacePreload);
+      if (races.failing_sync) guest.emplace_back("BTNDIM_TEST_FAIL_A_SYNC=1");
       if (races.failing_disk) guest.emplace_back("BTNDIM_TEST_FAILING_DISK=1");
       if (races.pid != 0) guest.push_back("BTNDIM_TEST_PID=" + std::to_string(races.pid));
       if (!races.taken_name.empty()) guest.push_back("BTNDIM_TEST_TAKE_NAME=" + races.taken_name);

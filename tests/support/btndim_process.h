@@ -46,6 +46,8 @@ struct Races {
   // Every file system looks like xfs (fstatfs), so a group of copies is put on the disk by
   // waiting for each copy's write-back, and that wait fails as on a failing disk (EIO).
   bool failing_disk = false;
+  // The first fdatasync() in btndim fails (EIO), on whichever thread it comes.
+  bool failing_sync = false;
 };
 
 struct LaunchOptions {

@@ -5,6 +5,8 @@
 //                              rename), another file takes that name, as a second program may;
 //   BTNDIM_TEST_SHRINK=NAME    just after fstat() of the file NAME, it is cut to
 //   BTNDIM_TEST_SHRINK_TO=N    N bytes, as when another program rewrites it meanwhile;
+//   BTNDIM_TEST_FAIL_A_SYNC=1  the first fdatasync() in btndim, on whichever thread, fails with
+//                              EIO, as a disk that fails to write one file;
 //   BTNDIM_TEST_FAILING_DISK=1 fstatfs() says every file system is xfs, and waiting for a file's
 //                              write-back (sync_file_range) fails with EIO, as on a disk that
 //                              failed to write what it was given.
@@ -17,6 +19,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -139,4 +142,13 @@ extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned f
   }
   errno = EIO;
   return -1;
+}
+
+extern "C" int fdatasync(int fd) {
+  static std::atomic<bool> failed{false};
+  if (std::getenv("BTNDIM_TEST_FAIL_A_SYNC") != nullptr && !failed.exchange(true)) {
+    errno = EIO;
+    return -1;
+  }
+  return Real<int (*)(int)>("fdatasync")(fd);
 }
