@@ -235,8 +235,9 @@ TEST(SystemCallLinuxTest, NoLineTellsOfACopyBeforeItsNameIsOnTheDisk) {
 TEST(SystemCallLinuxTest, OnASlowDiskTheFirstLinesComeLongBeforeAFullGroup) {
   // A copy waits for its name about a tenth of a second at most, besides the sync: where each
   // copy takes long to make (each read slowed here by 3 ms, as a slow disk would), a group closes
-  // after a few dozen copies, not after the 256 that would fill it, so lines keep coming.
-  // However loaded the machine, slower copies only close a group sooner.
+  // after a few dozen copies (about 33), not after the 128 that would fill its share of open
+  // files, so lines keep coming. However loaded the machine, slower copies only close a group
+  // sooner.
   if (const std::string why = WhyNotTraceable(); !why.empty()) GTEST_SKIP() << why;
   const TempDir dir;
   const TempDir logs;
@@ -251,7 +252,7 @@ TEST(SystemCallLinuxTest, OnASlowDiskTheFirstLinesComeLongBeforeAFullGroup) {
     line_seen = std::regex_search(line, kSucceededLine);
   }
   ASSERT_TRUE(line_seen) << log;
-  EXPECT_LE(named, 128u) << "copies named before the first line";
+  EXPECT_LE(named, 64u) << "copies named before the first line";
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   btndim::fuzzing::CapturedConsoleText().clear();
 
   {
-    // The program's own way: the procedure, then the copy named with its group.
-    btndim::CopyGroup group(1);
+    // The program's own way: the procedure, then the copy named with its group. One group for
+    // the session, so its syncing threads are started once, not for every input.
+    static btndim::CopyGroup group(2);
     group.Add(kName);
     group.Close();
   }
