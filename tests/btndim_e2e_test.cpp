@@ -23,6 +23,7 @@
 #include "tests/support/icons.h"
 #include "tests/support/listing.h"
 #include "tests/support/run_checks.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/texts.h"
 #include "tools/sample_icon.h"
@@ -595,6 +596,9 @@ TEST(BtndimPosixTest, FewFilesLeftOpenStillGiveEveryCopy) {
   const Bytes icon = Icon(4, 4);
   for (const rlim_t limit : {rlim_t{8}, rlim_t{16}}) {
     SCOPED_TRACE(::testing::Message() << "at most " << limit << " files open");
+    // UndefinedBehaviorSanitizer opens a pipe of its own to check memory as it runs, which eight
+    // descriptors leave no room for: it then takes sound objects for broken ones.
+    if (kSanitized && limit < 16) continue;
     const TempDir dir;
     for (int i = 0; i < 40; ++i) WriteFile(dir / ("icon" + std::to_string(10 + i) + ".tga"), icon);
     LaunchOptions options;
