@@ -21,7 +21,8 @@ constexpr char kHeading[] = "\nListing of .tga files\n\n";
 constexpr char kNoMemoryToGoOn[] = "Not enough memory to go on!\n";
 
 // Descriptors that the procedure opens while a group holds its copies: the search, the input,
-// the look for an existing copy, the next copy, the folder's sync.
+// the look for an existing copy, the next copy, and the folder's sync or, while a group is
+// synced, the look for its file system's journal.
 constexpr std::size_t kDescriptorsInUse = 5;
 
 // The search, and the per-file procedure for one entry after another, through a group of copies,

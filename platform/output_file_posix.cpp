@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -98,18 +99,16 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// Whether the ext4 file system that holds `fd` has a journal: its /sys folder names the journal's
-// thread, or says "<none>". Formed in buffers of its own, so it takes no memory. False where it
-// cannot be told, which takes the way that needs no journal.
-bool Ext4HasJournal(int fd) {
+// Whether the ext4 file system on the device `device` has a journal: its /sys folder names the
+// journal's thread, or says "<none>". Formed in buffers of its own, so it takes no memory. False
+// where it cannot be told, which takes the way that needs no journal.
+bool Ext4HasJournal(dev_t device) {
 #ifdef __linux__
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
-  char device[64];
-  static_cast<void>(std::snprintf(device, sizeof device, "/sys/dev/block/%u:%u", major(info.st_dev),
-                                  minor(info.st_dev)));
+  char block[64];
+  static_cast<void>(
+      std::snprintf(block, sizeof block, "/sys/dev/block/%u:%u", major(device), minor(device)));
   char target[256];
-  const ssize_t length = ::readlink(device, target, sizeof target - 1);
+  const ssize_t length = ::readlink(block, target, sizeof target - 1);
   if (length <= 0) return false;
   target[length] = '\0';
   const char* slash = std::strrchr(target, '/');
@@ -122,9 +121,28 @@ bool Ext4HasJournal(int fd) {
   const ssize_t got = ::read(task.get(), text, sizeof text - 1);
   return got > 0 && text[0] >= '0' && text[0] <= '9';
 #else
-  static_cast<void>(fd);
+  static_cast<void>(device);
   return false;
 #endif
+}
+
+// Ext4HasJournal() for the file system that holds `fd`, looked up once for its device. The
+// syncing threads ask at once; one looks, so the look takes one descriptor at a time, within
+// the open-file budget's share of the folder's sync, which waits while they run.
+bool HoldsAJournal(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  static std::mutex mutex;
+  static bool known = false;
+  static dev_t known_device = 0;
+  static bool journal = false;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (!known || known_device != info.st_dev) {
+    journal = Ext4HasJournal(info.st_dev);
+    known_device = info.st_dev;
+    known = true;
+  }
+  return journal;
 }
 
 // How the group of copies that `fd` is one of gets its bytes to the disk (GroupSyncFor).
@@ -133,7 +151,7 @@ GroupSync GroupSyncOf(int fd) {
   struct statfs info {};
   if (::fstatfs(fd, &info) != 0) return GroupSync::kEachFile;
   const auto type = static_cast<unsigned long>(info.f_type);
-  return GroupSyncFor(type, type == 0xEF53UL && Ext4HasJournal(fd));
+  return GroupSyncFor(type, type == 0xEF53UL && HoldsAJournal(fd));
 #else
   static_cast<void>(fd);
   return GroupSync::kEachFile;
