@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,11 +28,10 @@
 
 #include "platform/unique_fd_posix.h"
 #include "tests/support/btndim_process.h"
+#include "tests/support/command.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace btndim {
 namespace {
@@ -50,24 +48,6 @@ constexpr std::uint32_t kWithoutLogFlush = 2;
 
 constexpr int kIcons = 1000;
 
-// Runs `command` with its output thrown away; its exit status, or -1 if it could not start.
-int Run(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // A file system of `type` made afresh in an image file and mounted on a loop device, unmounted
 // again at the end.
 class LoopFileSystem {
@@ -82,7 +62,7 @@ class LoopFileSystem {
     }
     fs::resize_file(image_, 320u << 20);
     const std::string mkfs = "mkfs." + type;
-    if (Run({mkfs, type == "ext4" ? "-F" : "-f", "-q", image_.string()}) != 0) {
+    if (RunCommand({mkfs, type == "ext4" ? "-F" : "-f", "-q", image_.string()}) != 0) {
       refusal_ = mkfs + " failed or is missing";
     } else if (!Mount()) {
       refusal_ = "mount -o loop is refused here";
@@ -96,14 +76,14 @@ class LoopFileSystem {
   const fs::path& path() const { return mount_point_; }
 
   bool Mount() {
-    mounted_ = Run({"mount", "-o", "loop", image_.string(), mount_point_.string()}) == 0;
+    mounted_ = RunCommand({"mount", "-o", "loop", image_.string(), mount_point_.string()}) == 0;
     return mounted_;
   }
   // False if it stays mounted: something still holds it (the system probing the device it
   // just saw change, say) for longer than a few tries.
   bool Unmount() {
     for (int tries = 0; mounted_ && tries < 50; ++tries) {
-      mounted_ = Run({"umount", mount_point_.string()}) != 0;
+      mounted_ = RunCommand({"umount", mount_point_.string()}) != 0;
       if (mounted_) std::this_thread::sleep_for(milliseconds(100));
     }
     return !mounted_;

@@ -383,6 +383,15 @@ bool TerminalSession::WaitForOutput(std::string_view text) {
   return true;
 }
 
+bool TerminalSession::WaitForMoreOutput() {
+  const std::size_t had = raw_output_.size();
+  const auto deadline = Clock::now() + timeout_;
+  while (raw_output_.size() == had) {
+    if (Clock::now() > deadline || (!Drain(milliseconds(10)) && output_ended_)) return false;
+  }
+  return true;
+}
+
 void TerminalSession::Type(std::string_view keys) {
   ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }

@@ -107,6 +107,10 @@ class TerminalSession {
   // passes first.
   [[nodiscard]] bool WaitForOutput(std::string_view text);
 
+  // Reads until more output than before has come. False if the output ends or the timeout
+  // passes first.
+  [[nodiscard]] bool WaitForMoreOutput();
+
   void Type(std::string_view keys);
   void Signal(int signal_number);
   [[nodiscard]] pid_t pid() const { return pid_; }
