@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "driver/entry_line.h"
-#include "platform/folder_sync.h"
 
 namespace btndim {
 namespace {
@@ -78,17 +77,19 @@ void CopyGroup::HandOver() noexcept {
 void CopyGroup::FinishSynced() noexcept {
   Group& group = *synced_;
   synced_ = nullptr;
-  bool named = false;
+  std::size_t copy_count = 0;
+  for (std::size_t i = 0; i < group.count; ++i) {
+    if (group.entries[i].file.copy) ++copy_count;
+  }
+  // The platform owns the order that keeps the lines true after a power cut; they come after.
+  OutputFile::CommitAll(group.copies, copy_count, group.results);
+  std::size_t copy = 0;
   for (std::size_t i = 0; i < group.count; ++i) {
     Entry& entry = group.entries[i];
     if (!entry.file.copy) continue;
-    entry.file.outcome = NameCopy(entry.file, entry.name);
-    named = true;
+    entry.file.outcome = CommittedOutcome(group.results[copy++], entry.name);
+    entry.file.copy.reset();
   }
-  // The names, on the disk before any line tells of them (and where the file system's journal
-  // carries the copies' bytes, those too). Should the folder's sync fail, the copies are there
-  // all the same, whole; only a power cut could still take a name away.
-  if (named) static_cast<void>(SyncFolder("."));
   for (std::size_t i = 0; i < group.count; ++i) {
     EntryLine(group.entries[i].name).Write(group.entries[i].file.outcome);
     group.entries[i] = Entry();

@@ -52,12 +52,13 @@ class CopyGroup {
     std::size_t open = 0;  // entries holding a copy
     bool left_behind_by_a_kill = false;
     std::chrono::steady_clock::time_point first_copy;
-    OutputFile* copies[kMostEntries];  // what the worker syncs
+    OutputFile* copies[kMostEntries];  // what the worker syncs, in the entries' order
+    CommitResult results[kMostEntries];
   };
 
   // Hands the group being made over to be synced, once the one before it is named.
   void HandOver() noexcept;
-  // Names the copies of the group that was synced, syncs the folder and writes its lines.
+  // Commits the copies of the group that was synced (names and folder) and writes its lines.
   void FinishSynced() noexcept;
 
   std::size_t most_open_;  // a group's share

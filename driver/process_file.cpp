@@ -100,10 +100,8 @@ ProcessedFile ProcessFile(const std::string& name) noexcept {
   return file;
 }
 
-Outcome NameCopy(ProcessedFile& file, const std::string& name) noexcept {
-  std::optional<OutputFile> copy = std::move(file.copy);
-  file.copy.reset();
-  switch (copy->Commit()) {
+Outcome CommittedOutcome(CommitResult result, const std::string& name) noexcept {
+  switch (result) {
     case CommitResult::kOk:
       return {message::kSucceeded};
     case CommitResult::kNotNamed:

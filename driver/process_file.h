@@ -13,7 +13,7 @@ namespace btndim {
 // and with a successful one its copy, written whole under no name of its own yet.
 struct ProcessedFile {
   Outcome outcome{message::kNoMemory};
-  std::optional<OutputFile> copy;  // set only with a successful outcome, until NameCopy()
+  std::optional<OutputFile> copy;  // set only with a successful outcome, until committed
 };
 
 // The per-file procedure for the image file `name` in the current directory, up to the naming:
@@ -21,9 +21,9 @@ struct ProcessedFile {
 // "DIS" + `name` written. Never changes the input. When memory runs out, the outcome says so.
 [[nodiscard]] ProcessedFile ProcessFile(const std::string& name) noexcept;
 
-// Names the copy of the entry `name` (syncing its bytes first unless OutputFile::SyncAll did)
-// and gives the outcome its line ends with. REQUIRES: file.copy is set. Afterwards it is not.
-[[nodiscard]] Outcome NameCopy(ProcessedFile& file, const std::string& name) noexcept;
+// The outcome the line of the entry `name` ends with, once its copy was committed with
+// `result` (OutputFile::CommitAll).
+[[nodiscard]] Outcome CommittedOutcome(CommitResult result, const std::string& name) noexcept;
 
 }  // namespace btndim
 

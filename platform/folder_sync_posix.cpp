@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/folder_sync.h"
+#include "platform/folder_sync_posix.h"
 #include "platform/unique_fd_posix.h"
 
 namespace btndim {

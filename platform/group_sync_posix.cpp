@@ -6,7 +6,7 @@ GroupSync GroupSyncFor(unsigned long file_system_type, bool journalled) {
 #ifdef __linux__
   switch (file_system_type) {
     case 0xEF53UL:  // ext2, ext3, ext4: the same driver, with a journal or without
-      return journalled ? GroupSync::kWriteBackThenFolder : GroupSync::kEachFile;
+      return journalled ? GroupSync::kWriteBackThenFolder : GroupSync::kEachFileAndItsName;
     case 0x58465342UL:  // xfs, always logged
       return GroupSync::kWriteBackThenFolder;
     default:

@@ -12,9 +12,15 @@ enum class GroupSync {
   // the disk without the bytes it names, since the journal commits in order.
   kWriteBackThenFolder,
   // Each copy's own sync: btrfs and f2fs, whose sync of a folder does not take the files in it
-  // along; ext4 without a journal; network and FUSE file systems, which flush a server's copy
-  // only on that file's own fsync; and any file system not known to be one of the above.
+  // along; network and FUSE file systems, which flush a server's copy only on that file's own
+  // fsync; and any file system not known to be one of the above.
   kEachFile,
+  // Each copy's own sync, and for a copy made with no name, its own sync again once named:
+  // ext4 without a journal writes a file's link count only with the file itself, so the first
+  // sync left it at none on the disk, and the folder's sync writes the name alone. Without the
+  // second, a cut leaves a name on a file the disk holds as free, which the file system's
+  // repair then takes away.
+  kEachFileAndItsName,
 };
 
 // The way for the file system of kind `file_system_type` (statfs's f_type on Linux; elsewhere

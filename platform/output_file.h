@@ -42,11 +42,22 @@ class OutputFile {
   // Puts the bytes of every file of `files` on their way to stable storage, together, waiting
   // for these files alone, not for what other programs left unwritten: where the file system's
   // journal commits in order (ext4 with a journal, xfs), each file's own write-back is waited for,
-  // and the folder's sync after the names (SyncFolder) makes bytes and names durable together;
-  // elsewhere each file is synced by itself. A file whose bytes did not get there fails its
+  // and the folder's sync after the names (CommitAll) makes bytes and names durable together;
+  // elsewhere each file is synced by itself, and where the file system keeps a file's link count
+  // with the file alone (ext4 without a journal), a file made with no name is synced again once
+  // it is named. A file whose bytes did not get there fails its
   // Commit() as not written. Each may be in `files` once. May run on another thread than the
   // one that made the files, so long as nothing else touches them meanwhile.
   static void SyncAll(OutputFile* const* files, std::size_t count) noexcept;
+
+  // Names each file of `files` in turn (as Commit() does, results[i] for files[i]), then makes
+  // the names durable too, and with them anything of the files a file system keeps with a name:
+  // on POSIX, one sync of the folder they lie in, which must be the same for all. This is the
+  // whole order that a power cut cannot break: bytes (SyncAll, or Commit's own sync), then
+  // names, then whatever the file system needs once a file is named (see SyncAll), then the
+  // folder. Nothing may tell of a named file before this returns.
+  static void CommitAll(OutputFile* const* files, std::size_t count,
+                        CommitResult* results) noexcept;
 
   // Gives the written file its name, in one step that fails if anything at all exists under it
   // (a file, a folder, a link, even a dangling one): nothing is ever replaced or followed. The
@@ -55,7 +66,7 @@ class OutputFile {
   // another program makes under it between the two is replaced. Then closes it. Syncs the file
   // first unless SyncAll() did. On any failure nothing is left behind. The file is done with
   // either way: nothing but destruction may follow. The name, and on some file systems the bytes
-  // too (see SyncAll), are on stable storage once SyncFolder() has synced the folder after it.
+  // too (see SyncAll), are on stable storage only once CommitAll() has synced the folder.
   [[nodiscard]] CommitResult Commit();
 
  private:

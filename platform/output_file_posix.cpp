@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/fd_io_posix.h"
+#include "platform/folder_sync_posix.h"
 #include "platform/group_sync_posix.h"
 #include "platform/temporary_name.h"
 #include "platform/unique_fd_posix.h"
@@ -196,8 +197,11 @@ struct OutputFile::State {
   }
 
   std::string path;            // the name the file gets
+  std::string folder;          // the folder it lies in
   std::string temporary_path;  // its name until then; empty for a file with no name yet
   UniqueFd fd;
+  // Set by SyncAll where the file system writes a link count only with the file itself.
+  bool sync_once_named = false;
 };
 
 OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -209,13 +213,13 @@ std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
   // All memory is taken before the file is made, so running out of it never strands the file.
   auto state = std::make_unique<State>();
   state->path = path;
-  const std::string folder = FolderOf(path);
+  state->folder = FolderOf(path);
   bool fallback = false;
-  state->fd.Reset(CreateUnnamed(folder, fallback));
+  state->fd.Reset(CreateUnnamed(state->folder, fallback));
   if (state->fd.valid()) return OutputFile(std::move(state));
   if (!fallback) return std::nullopt;
   std::string temporary;
-  state->fd.Reset(CreateTemporary(folder, temporary));
+  state->fd.Reset(CreateTemporary(state->folder, temporary));
   if (!state->fd.valid()) return std::nullopt;
   state->temporary_path = std::move(temporary);
   return OutputFile(std::move(state));
@@ -233,11 +237,29 @@ void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
   // Every copy's write-back started before any is waited for, so the disk has them all at once.
   for (std::size_t i = 0; i < count; ++i) StartWritingBack(files[i]->state_->fd.get());
   for (std::size_t i = 0; i < count; ++i) {
-    const int fd = files[i]->state_->fd.get();
-    const bool written =
-        way == GroupSync::kWriteBackThenFolder ? WrittenBackWithoutError(fd) : SyncData(fd);
+    State& file = *files[i]->state_;
+    const bool written = way == GroupSync::kWriteBackThenFolder
+                             ? WrittenBackWithoutError(file.fd.get())
+                             : SyncData(file.fd.get());
     files[i]->durability_ = written ? Durability::kSynced : Durability::kFailed;
+    file.sync_once_named = way == GroupSync::kEachFileAndItsName && file.temporary_path.empty();
   }
+}
+
+void OutputFile::CommitAll(OutputFile* const* files, std::size_t count,
+                           CommitResult* results) noexcept {
+  if (count == 0) return;
+  // Moving the string takes no memory; the files' states go as each is named.
+  const std::string folder = std::move(files[0]->state_->folder);
+  bool named = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    results[i] = files[i]->Commit();
+    named = named || results[i] == CommitResult::kOk;
+  }
+  // The names, on the disk before anything tells of them (and where the file system's journal
+  // carries the files' bytes, those too). Should the folder's sync fail, the files are there
+  // all the same, whole; only a power cut could still take a name away.
+  if (named) static_cast<void>(SyncFolder(folder));
 }
 
 CommitResult OutputFile::NameOrDiscard(bool whole) {
@@ -252,7 +274,10 @@ CommitResult OutputFile::NameOrDiscard(bool whole) {
     if (::linkat(AT_FDCWD, fd_path.text, AT_FDCWD, file->path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       return CommitResult::kNotNamed;
     }
-    if (!file->fd.Close()) {
+    // The link count the name gave, on the disk before the folder's sync puts the name there.
+    const bool linked =
+        !file->sync_once_named || ::fsync(file->fd.get()) == 0 || NotSupportedHere(errno);
+    if (!linked || !file->fd.Close()) {
       ::unlink(file->path.c_str());
       return CommitResult::kNotWritten;
     }

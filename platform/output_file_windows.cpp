@@ -144,6 +144,13 @@ void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
   }
 }
 
+void OutputFile::CommitAll(OutputFile* const* files, std::size_t count,
+                           CommitResult* results) noexcept {
+  // NTFS logs a rename as it makes it, and Windows offers no flush of a folder to a program
+  // without administrator rights: each copy's own flush, before its name, is what can be done.
+  for (std::size_t i = 0; i < count; ++i) results[i] = files[i]->Commit();
+}
+
 CommitResult OutputFile::NameOrDiscard(bool whole) {
   // Whatever happens here, the file is done with: what is left of it goes with `file`.
   const std::unique_ptr<State> file = std::move(state_);

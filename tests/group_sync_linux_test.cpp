@@ -20,11 +20,13 @@ TEST(GroupSyncLinuxTest, OnlyAJournalThatCommitsInOrderCarriesTheCopiesWithTheFo
   };
   constexpr GroupSync kFolder = GroupSync::kWriteBackThenFolder;
   constexpr GroupSync kEach = GroupSync::kEachFile;
+  constexpr GroupSync kEachAndName = GroupSync::kEachFileAndItsName;
   const Case kCases[] = {
       {"ext4 with its journal", EXT4_SUPER_MAGIC, true, kFolder},
       {"xfs", XFS_SUPER_MAGIC, false, kFolder},
-      // No journal: the folder's sync writes the folder alone.
-      {"ext4 (or ext2) without a journal", EXT4_SUPER_MAGIC, false, kEach},
+      // No journal: the folder's sync writes the folder alone, and a file's link count comes
+      // to the disk only with the file.
+      {"ext4 (or ext2) without a journal", EXT4_SUPER_MAGIC, false, kEachAndName},
       // A folder's sync logs that folder alone, not the files in it.
       {"btrfs", BTRFS_SUPER_MAGIC, true, kEach},
       {"f2fs", F2FS_SUPER_MAGIC, true, kEach},

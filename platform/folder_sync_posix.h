@@ -1,5 +1,5 @@
-#ifndef BTNDIM_PLATFORM_FOLDER_SYNC_H_
-#define BTNDIM_PLATFORM_FOLDER_SYNC_H_
+#ifndef BTNDIM_PLATFORM_FOLDER_SYNC_POSIX_H_
+#define BTNDIM_PLATFORM_FOLDER_SYNC_POSIX_H_
 
 #include <string>
 
@@ -11,4 +11,4 @@ namespace btndim {
 
 }  // namespace btndim
 
-#endif  // BTNDIM_PLATFORM_FOLDER_SYNC_H_
+#endif  // BTNDIM_PLATFORM_FOLDER_SYNC_POSIX_H_
