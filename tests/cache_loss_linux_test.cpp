@@ -327,27 +327,35 @@ void Judge(const Trial& trial, const Kinds& kinds, const fs::path& image, const 
     }
     if (listing) findings.Fail(state + ": the folder cannot be listed: " + listing.message());
     // Without a journal, the repair puts what it finds no name for in lost+found: a file whole
-    // there was torn from its folder by the file system, not left broken by btndim.
-    int whole_in_lost_and_found = 0;
+    // there was torn from its folder by the file system, not left broken by btndim. Each
+    // missing input or told-of copy must be matched by a whole file of its kind there.
+    std::vector<int> unmatched(2 * kinds.icons.size(), 0);  // inputs, then copies, by kind
     std::error_code ignored;
     for (fs::directory_iterator it(mount / "lost+found", ignored), end; !ignored && it != end;
          it.increment(ignored)) {
       const std::optional<Bytes> bytes = ReadBytes(it->path());
       for (std::size_t kind = 0; bytes && kind < kinds.icons.size(); ++kind) {
-        if (bytes == kinds.icons[kind] || bytes == kinds.copies[kind]) ++whole_in_lost_and_found;
+        if (bytes == kinds.icons[kind]) --unmatched[kind];
+        if (bytes == kinds.copies[kind]) --unmatched[kinds.icons.size() + kind];
       }
     }
     int missing_inputs = 0;
-    for (int i = 0; i < kIcons; ++i)
-      missing_inputs += input_there[static_cast<std::size_t>(i)] ? 0 : 1;
+    for (int i = 0; i < kIcons; ++i) {
+      if (input_there[static_cast<std::size_t>(i)]) continue;
+      ++missing_inputs;
+      ++unmatched[static_cast<std::size_t>(i % 4)];
+    }
     std::vector<int> missing_told;
     for (const ToldCopy& copy : told) {
       if (copy.position <= cut && !complete[static_cast<std::size_t>(copy.icon)]) {
         missing_told.push_back(copy.icon);
+        ++unmatched[kinds.icons.size() + static_cast<std::size_t>(copy.icon % 4)];
       }
     }
+    const bool all_in_lost_and_found =
+        std::all_of(unmatched.begin(), unmatched.end(), [](int count) { return count <= 0; });
     const int missing = missing_inputs + static_cast<int>(missing_told.size());
-    if (!journalled && missing > 0 && missing <= whole_in_lost_and_found) {
+    if (!journalled && missing > 0 && all_in_lost_and_found) {
       findings.torn += missing;
     } else {
       findings.lying_lines += static_cast<int>(missing_told.size());
