@@ -52,7 +52,8 @@ class OutputFile {
 
   // Names each file of `files` in turn (as Commit() does, results[i] for files[i]), then makes
   // the names durable too, and with them anything of the files a file system keeps with a name:
-  // on POSIX, one sync of the folder they lie in, which must be the same for all. This is the
+  // on POSIX, one sync of the folder they lie in, which must be the same for all; should that
+  // fail, the names are taken away again and every file is not written. This is the
   // whole order that a power cut cannot break: bytes (SyncAll, or Commit's own sync), then
   // names, then whatever the file system needs once a file is named (see SyncAll), then the
   // folder. Nothing may tell of a named file before this returns.
@@ -78,7 +79,10 @@ class OutputFile {
   // Where the file's bytes stand on their way to stable storage.
   enum class Durability { kPending, kSynced, kFailed };
 
-  // Commit() once the bytes are synced (`whole`) or could not be: names the file, or drops it.
+  // Commit() but that the state stays, for CommitAll() to take the name away again.
+  [[nodiscard]] CommitResult Name();
+  // Name() once the bytes are synced (`whole`) or could not be: names the file, or closes it
+  // for the state to drop.
   [[nodiscard]] CommitResult NameOrDiscard(bool whole);
 
   std::unique_ptr<State> state_;

@@ -248,23 +248,27 @@ void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
 
 void OutputFile::CommitAll(OutputFile* const* files, std::size_t count,
                            CommitResult* results) noexcept {
-  if (count == 0) return;
-  // Moving the string takes no memory; the files' states go as each is named.
-  const std::string folder = std::move(files[0]->state_->folder);
   bool named = false;
   for (std::size_t i = 0; i < count; ++i) {
-    results[i] = files[i]->Commit();
+    results[i] = files[i]->Name();
     named = named || results[i] == CommitResult::kOk;
   }
   // The names, on the disk before anything tells of them (and where the file system's journal
-  // carries the files' bytes, those too). Should the folder's sync fail, the files are there
-  // all the same, whole; only a power cut could still take a name away.
-  if (named) static_cast<void>(SyncFolder(folder));
+  // carries the files' bytes, those too). A folder whose sync fails may lose them, or leave them
+  // on bytes that never got there: they are taken away again, and the files were not written.
+  if (named && !SyncFolder(files[0]->state_->folder)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (results[i] != CommitResult::kOk) continue;
+      ::unlink(files[i]->state_->path.c_str());
+      results[i] = CommitResult::kNotWritten;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) files[i]->state_.reset();
 }
 
 CommitResult OutputFile::NameOrDiscard(bool whole) {
-  // Whatever happens here, the file is done with: what is left of it goes with `file`.
-  const std::unique_ptr<State> file = std::move(state_);
+  // What is left of a file not named goes with the state, once the caller is done with it.
+  State* const file = state_.get();
   if (!whole) return CommitResult::kNotWritten;
   if (file->temporary_path.empty()) {
     // linkat() fails if anything exists under the name, a dangling link included. close()

@@ -514,18 +514,6 @@ TEST(BtndimPosixTest, SignalIgnoredOrBlockedAtStartStaysSoDuringTheKeyWait) {
   }
 }
 
-// The "*.tga" entries of `dir` in the order the system lists them, which is the order btndim's
-// search yields them in: a listing of the folder is in the same order every time, and a new entry
-// changes the place of none of the others.
-std::vector<std::string> IconsInListingOrder(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0) names.push_back(name);
-  }
-  return names;
-}
-
 TEST(BtndimPosixTest, EveryLineComesWholeAndOnceInTheOrderOfTheListing) {
   // The lines of a group of copies wait until the copies are named; a line with no copy to wait
   // for must still wait for those before it, and names that fill more than a group's share of

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "image/size_limit.h"
 #include "tests/support/btndim_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
@@ -153,30 +155,115 @@ TEST_F(PublicationRaceTest, ACopyWhoseSyncFailsIsNeverNamed) {
   }
 }
 
-TEST_F(PublicationRaceTest, CopiesWhoseWriteBackFailsAreNeverNamed) {
-  // On a file system whose journal carries the copies with the folder (xfs, here in name only),
-  // each copy's write-back is waited for, and here it fails (a disk that failed to write): no
-  // copy may get its name, since its bytes may never reach the disk.
+TEST_F(PublicationRaceTest, ACopyWhoseSyncFailsIsNeverNamedWhereverItIsInItsShare) {
+  // The syncing threads take a share of a group each; a copy's own result must be its alone.
+  // 20 copies on 8 threads, shares of two and three: the copy whose sync fails is the second of
+  // the second share, neither its first nor its last.
   const TempDir dir;
   const Bytes icon = Icon(4, 4);
   for (int i = 10; i < 30; ++i) WriteFile(dir / ("icon" + std::to_string(i) + ".tga"), icon);
+  const std::string failing = IconsInListingOrder(dir.path())[3];
+  // The one copy of its size, so the library can tell its sync from the others'.
+  const Bytes odd = Icon(5, 5);
+  WriteFile(dir / failing, odd);
   LaunchOptions options;
-  options.races.failing_disk = true;
+  options.races.failing_sync_of_size = static_cast<long>(DisabledCopyOf(odd).size());
 
   const RunResult run = RunAndPress(dir.path(), options);
 
   ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
-  int not_written = 0;
+  int made = 0;
   for (const std::string& line : ListingLines(run.output)) {
     if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
     const std::string name = line.substr(0, line.find(' '));
-    EXPECT_EQ(line, Line(name, CannotWrite("DIS" + name)));
-    EXPECT_FALSE(fs::exists(dir / ("DIS" + name))) << line;
-    not_written += line == Line(name, CannotWrite("DIS" + name)) ? 1 : 0;
+    if (name == failing) {
+      EXPECT_EQ(line, Line(name, CannotWrite("DIS" + name)));
+      EXPECT_FALSE(fs::exists(dir / ("DIS" + name)));
+    } else {
+      EXPECT_EQ(line, Line(name, kSucceeded));
+      EXPECT_EQ(ReadBytes(dir / ("DIS" + name)), DisabledCopyOf(icon)) << name;
+      ++made;
+    }
   }
-  EXPECT_EQ(not_written, 20) << run.output;
-  // Nothing else is left: no temporary file.
-  EXPECT_EQ(Snapshot(dir.path()).size(), 20u);
+  EXPECT_EQ(made, 19) << run.output;
+  EXPECT_EQ(Snapshot(dir.path()).size(), 39u) << "a temporary file was left";
+}
+
+TEST_F(PublicationRaceTest, CopiesWhoseBytesOrNamesDidNotReachTheDiskAreNotNamed) {
+  // On a file system whose journal carries the copies with the folder (xfs, here in name only),
+  // each copy's write-back is waited for, then the folder's sync commits bytes and names
+  // together. Should either fail (a disk that failed to write), no copy may keep a name or be
+  // told of as made, since its bytes may never reach the disk.
+  struct Case {
+    const char* what;
+    bool failing_disk;
+    bool failing_folder_sync;
+    bool temporary_names;
+  };
+  const Case kCases[] = {
+      {"the copies' write-back fails", true, false, false},
+      {"the folder's sync fails", false, true, false},
+      {"the folder's sync fails, temporary names", false, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.temporary_names && !CanRefuseUnnamedFiles()) continue;
+    const TempDir dir;
+    const Bytes icon = Icon(4, 4);
+    for (int i = 10; i < 30; ++i) WriteFile(dir / ("icon" + std::to_string(i) + ".tga"), icon);
+    LaunchOptions options;
+    options.races.failing_disk = c.failing_disk;
+    options.races.failing_folder_sync = c.failing_folder_sync;
+    options.refuse_unnamed_files = c.temporary_names;
+
+    const RunResult run = RunAndPress(dir.path(), options);
+
+    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+    int not_written = 0;
+    for (const std::string& line : ListingLines(run.output)) {
+      if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
+      const std::string name = line.substr(0, line.find(' '));
+      EXPECT_EQ(line, Line(name, CannotWrite("DIS" + name)));
+      EXPECT_FALSE(fs::exists(dir / ("DIS" + name))) << line;
+      not_written += line == Line(name, CannotWrite("DIS" + name)) ? 1 : 0;
+    }
+    EXPECT_EQ(not_written, 20) << run.output;
+    // Nothing else is left: no temporary file.
+    EXPECT_EQ(Snapshot(dir.path()).size(), 20u);
+  }
+}
+
+TEST_F(PublicationRaceTest, ALineWithoutACopyWaitsForTheGroupBeingSynced) {
+  // With room for few copies open, groups are small and handed over often; on a slow disk the
+  // group before is still being synced when the next entries come. A line of an entry that
+  // makes no copy must still come after that group's lines, in the order of the listing.
+  const TempDir dir;
+  const Bytes icon = Icon(4, 4);
+  const Bytes big = Icon(kSizeLimit + 1, 2);
+  std::map<std::string, std::string> outcomes;
+  for (int i = 100; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    WriteFile(dir / ("icon" + n + ".tga"), icon);
+    outcomes["icon" + n + ".tga"] = kSucceeded;
+    WriteFile(dir / ("big" + n + ".tga"), big);
+    outcomes["big" + n + ".tga"] = kTooBig;
+  }
+  std::vector<std::string> expected;
+  for (const std::string& name : IconsInListingOrder(dir.path())) {
+    expected.push_back(Line(name, outcomes[name]));
+  }
+  LaunchOptions options;
+  options.open_files_limit = 24;
+  options.races.slow_syncs_ms = 20;
+
+  const RunResult run = RunAndPress(dir.path(), options);
+
+  ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+  std::vector<std::string> lines;
+  for (const std::string& line : ListingLines(run.output)) {
+    if (line.rfind("DIS", 0) != 0) lines.push_back(line);  // not a copy made in this run
+  }
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

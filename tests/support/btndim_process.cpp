@@ -123,9 +123,18 @@ class ExecArgs {
     }
     const Races& races = options.races;
     if (races.pid != 0 || !races.taken_name.empty() || !races.shrunk_name.empty() ||
-        races.failing_disk || races.failing_sync) {
+        races.failing_disk || races.failing_sync || races.failing_sync_of_size != 0 ||
+        races.failing_folder_sync || races.slow_syncs_ms != 0) {
       preloads.emplace_back(kRacePreload);
       if (races.failing_sync) guest.emplace_back("BTNDIM_TEST_FAIL_A_SYNC=1");
+      if (races.failing_sync_of_size != 0) {
+        guest.push_back("BTNDIM_TEST_FAIL_SYNC_OF_SIZE=" +
+                        std::to_string(races.failing_sync_of_size));
+      }
+      if (races.failing_folder_sync) guest.emplace_back("BTNDIM_TEST_FAIL_FOLDER_SYNC=1");
+      if (races.slow_syncs_ms != 0) {
+        guest.push_back("BTNDIM_TEST_SLOW_SYNCS_MS=" + std::to_string(races.slow_syncs_ms));
+      }
       if (races.failing_disk) guest.emplace_back("BTNDIM_TEST_FAILING_DISK=1");
       if (races.pid != 0) guest.push_back("BTNDIM_TEST_PID=" + std::to_string(races.pid));
       if (!races.taken_name.empty()) guest.push_back("BTNDIM_TEST_TAKE_NAME=" + races.taken_name);

@@ -48,6 +48,14 @@ struct Races {
   bool failing_disk = false;
   // The first fdatasync() in btndim fails (EIO), on whichever thread it comes.
   bool failing_sync = false;
+  // The first fdatasync() of a file of this many bytes fails (EIO); 0: none.
+  long failing_sync_of_size = 0;
+  // Every file system looks like xfs, so the folder's sync carries a group's bytes, and that
+  // sync of a folder fails (EIO).
+  bool failing_folder_sync = false;
+  // Each sync of a file (fdatasync, and the wait of sync_file_range) first sleeps this long, as
+  // on a slow disk; 0: none.
+  long slow_syncs_ms = 0;
 };
 
 struct LaunchOptions {

@@ -30,4 +30,13 @@ void ExpectListing(const std::string& output, std::vector<std::string> expected,
   EXPECT_EQ(lines, expected);
 }
 
+std::vector<std::string> IconsInListingOrder(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0) names.push_back(name);
+  }
+  return names;
+}
+
 }  // namespace btndim::testing

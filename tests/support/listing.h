@@ -1,6 +1,7 @@
 #ifndef BTNDIM_TESTS_SUPPORT_LISTING_H_
 #define BTNDIM_TESTS_SUPPORT_LISTING_H_
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ std::vector<std::string> ListingLines(const std::string& output);
 // and each may show up once with the prefix line.
 void ExpectListing(const std::string& output, std::vector<std::string> expected,
                    const std::vector<std::string>& made = {});
+
+// The "*.tga" entries of `dir` in the order the system lists them, which is the order btndim's
+// search yields them in: a listing of the folder is in the same order every time, and a new entry
+// changes the place of none of the others.
+std::vector<std::string> IconsInListingOrder(const std::filesystem::path& dir);
 
 }  // namespace btndim::testing
 

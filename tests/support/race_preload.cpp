@@ -9,7 +9,12 @@
 //                              EIO, as a disk that fails to write one file;
 //   BTNDIM_TEST_FAILING_DISK=1 fstatfs() says every file system is xfs, and waiting for a file's
 //                              write-back (sync_file_range) fails with EIO, as on a disk that
-//                              failed to write what it was given.
+//                              failed to write what it was given;
+//   BTNDIM_TEST_FAIL_SYNC_OF_SIZE=N  the first fdatasync() of a file of N bytes fails with EIO;
+//   BTNDIM_TEST_FAIL_FOLDER_SYNC=1   fstatfs() says every file system is xfs, and fsync() of a
+//                              folder fails with EIO;
+//   BTNDIM_TEST_SLOW_SYNCS_MS=N      each fdatasync(), and each wait of sync_file_range(), first
+//                              sleeps N ms, as on a slow disk.
 // Built without the large-file redirect and the fortified wrappers, so each call is one plain
 // function to replace.
 
@@ -21,9 +26,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -120,22 +127,40 @@ extern "C" int __fstat64_time64(int fd, void* info) {  // NOLINT(bugprone-reserv
 namespace {
 
 bool FailingDisk() { return std::getenv("BTNDIM_TEST_FAILING_DISK") != nullptr; }
+bool FailingFolderSync() { return std::getenv("BTNDIM_TEST_FAIL_FOLDER_SYNC") != nullptr; }
+bool LooksLikeXfs() { return FailingDisk() || FailingFolderSync(); }
+
+void SleepIfSlow() {
+  if (const char* ms = std::getenv("BTNDIM_TEST_SLOW_SYNCS_MS")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(ms)));
+  }
+}
+
+// Whether this sync of `fd` is the first of a file of the size to fail, which it then is.
+bool FailThisSyncOfSize(int fd) {
+  static std::atomic<bool> failed{false};
+  const char* size = std::getenv("BTNDIM_TEST_FAIL_SYNC_OF_SIZE");
+  struct stat info {};
+  return size != nullptr && Real<int (*)(int, struct stat*)>("fstat")(fd, &info) == 0 &&
+         info.st_size == std::atol(size) && !failed.exchange(true);
+}
 
 }  // namespace
 
 extern "C" int fstatfs(int fd, struct statfs* info) {
   const int result = Real<int (*)(int, struct statfs*)>("fstatfs")(fd, info);
-  if (result == 0 && FailingDisk()) info->f_type = 0x58465342;
+  if (result == 0 && LooksLikeXfs()) info->f_type = 0x58465342;
   return result;
 }
 
 extern "C" int fstatfs64(int fd, struct statfs64* info) {
   const int result = Real<int (*)(int, struct statfs64*)>("fstatfs64")(fd, info);
-  if (result == 0 && FailingDisk()) info->f_type = 0x58465342;
+  if (result == 0 && LooksLikeXfs()) info->f_type = 0x58465342;
   return result;
 }
 
 extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned flags) {
+  if ((flags & SYNC_FILE_RANGE_WAIT_AFTER) != 0) SleepIfSlow();
   if (!FailingDisk() || (flags & SYNC_FILE_RANGE_WAIT_AFTER) == 0) {
     return Real<int (*)(int, off64_t, off64_t, unsigned)>("sync_file_range")(fd, offset, count,
                                                                              flags);
@@ -145,10 +170,22 @@ extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned f
 }
 
 extern "C" int fdatasync(int fd) {
+  SleepIfSlow();
   static std::atomic<bool> failed{false};
-  if (std::getenv("BTNDIM_TEST_FAIL_A_SYNC") != nullptr && !failed.exchange(true)) {
+  if ((std::getenv("BTNDIM_TEST_FAIL_A_SYNC") != nullptr && !failed.exchange(true)) ||
+      FailThisSyncOfSize(fd)) {
     errno = EIO;
     return -1;
   }
   return Real<int (*)(int)>("fdatasync")(fd);
+}
+
+extern "C" int fsync(int fd) {
+  struct stat info {};
+  if (FailingFolderSync() && Real<int (*)(int, struct stat*)>("fstat")(fd, &info) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    errno = EIO;
+    return -1;
+  }
+  return Real<int (*)(int)>("fsync")(fd);
 }
