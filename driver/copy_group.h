@@ -10,6 +10,10 @@
 
 namespace btndim {
 
+// Thread contract: one thread, the run's, calls every member and touches every field; a group
+// handed over (`synced_`) has its copies in the SyncWorker's hands until the worker says it is
+// done, and nothing else touches them meanwhile.
+//
 // The entries of a run, processed one after another, whose copies are held until their bytes
 // and then their names are on the disk: a group of copies is synced, then named, then the folder
 // is synced, and only then do the group's lines come, in the order the entries were added. So a

@@ -11,6 +11,9 @@
 
 namespace btndim {
 
+// Thread contract: one thread, the run's, calls every member; the syncing threads touch only what
+// `mutex_` guards, and the files of the group in hand.
+//
 // Threads of their own that put a group of copies on the disk (OutputFile::SyncAll, a share of
 // the group each, at once, so a file system that syncs files one by one commits them together)
 // while the run goes on making the next group: making copies never waits for the disk. One group
@@ -40,6 +43,7 @@ class SyncWorker {
 
   void Loop(std::size_t share) noexcept;
 
+  // Guards the fields up to `quit_`, which every thread reads and writes.
   std::mutex mutex_;
   std::condition_variable wake_;  // a group to sync, or the end
   std::condition_variable done_;  // the group is synced
@@ -48,6 +52,8 @@ class SyncWorker {
   unsigned long group_ = 0;     // how many groups were started
   std::size_t unfinished_ = 0;  // shares of the group in hand still being synced
   bool quit_ = false;
+  // The run's thread alone writes these, before the first group reaches the syncing threads,
+  // which only read `started_` once woken under `mutex_`.
   bool tried_ = false;
   std::size_t started_ = 0;  // threads running
   std::optional<std::thread> threads_[kThreads];
