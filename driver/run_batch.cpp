@@ -20,16 +20,12 @@ constexpr char kNoFiles[] = "No *.tga files in current directory!\n";
 constexpr char kHeading[] = "\nListing of .tga files\n\n";
 constexpr char kNoMemoryToGoOn[] = "Not enough memory to go on!\n";
 
-// Descriptors that the procedure opens while a group holds its copies: the search, the input,
-// the look for an existing copy, the next copy, and the folder's sync or, while a group is
-// synced, the look for its file system's journal.
-constexpr std::size_t kDescriptorsInUse = 5;
-
 // The search, and the per-file procedure for one entry after another, through a group of copies,
 // until the entries run out or a stop is requested; then what the group holds is named.
 void ProcessFolder(const StopRequest& stop) noexcept {
-  const std::size_t spare = SpareFileDescriptors(CopyGroup::kMostEntries + kDescriptorsInUse);
-  CopyGroup group(spare > kDescriptorsInUse ? spare - kDescriptorsInUse : 1);
+  const std::size_t in_use = DescriptorsBesideCopies();
+  const std::size_t spare = SpareFileDescriptors(CopyGroup::kMostEntries + in_use);
+  CopyGroup group(spare > in_use ? spare - in_use : 1);
   bool listing = false;
   try {
     std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);

@@ -10,6 +10,11 @@ namespace btndim {
 // to open. `most` where the system sets no such limit.
 [[nodiscard]] std::size_t SpareFileDescriptors(std::size_t most);
 
+// How many descriptors the platform's steps hold open at once beside the copies a run holds:
+// the folder's search, the input being read, the look for an existing copy, the copy being
+// made, and what syncing a group takes.
+[[nodiscard]] std::size_t DescriptorsBesideCopies();
+
 }  // namespace btndim
 
 #endif  // BTNDIM_PLATFORM_FILE_DESCRIPTOR_BUDGET_H_

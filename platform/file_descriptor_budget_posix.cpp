@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/file_descriptor_budget.h"
+#include "platform/group_sync_posix.h"
 
 namespace btndim {
 
@@ -20,6 +21,12 @@ std::size_t SpareFileDescriptors(std::size_t most) {
     if (::fcntl(static_cast<int>(fd), F_GETFD) != -1) ++in_use;
   }
   return std::min(most, below - std::min(below, in_use));
+}
+
+std::size_t DescriptorsBesideCopies() {
+  // The search, the input, the look and the copy at hand; then the folder's sync, or, while a
+  // group is synced, the look for its file system's journal, never both at once.
+  return 4 + std::max<std::size_t>(1, kGroupSyncDescriptors);
 }
 
 }  // namespace btndim

@@ -1,6 +1,10 @@
 #ifndef BTNDIM_PLATFORM_GROUP_SYNC_POSIX_H_
 #define BTNDIM_PLATFORM_GROUP_SYNC_POSIX_H_
 
+#include <sys/types.h>
+
+#include <cstddef>
+
 namespace btndim {
 
 // How a group of copies on one file system gets its bytes onto stable storage, each way waiting
@@ -26,6 +30,20 @@ enum class GroupSync {
 // The way for the file system of kind `file_system_type` (statfs's f_type on Linux; elsewhere
 // every kind takes kEachFile); `journalled` says whether an ext4 one has its journal.
 [[nodiscard]] GroupSync GroupSyncFor(unsigned long file_system_type, bool journalled);
+
+// The way for the file system that holds the open file `fd`. Safe to call from several threads
+// at once: the journal of a device is looked up once, by one of them.
+[[nodiscard]] GroupSync GroupSyncOf(int fd);
+
+// Whether the ext4 file system on the device `device` has a journal, as the kernel's folders
+// under `sys` (the mount point of sysfs) say: dev/block/MAJOR:MINOR leads to the device's folder,
+// whose last name names fs/ext4/NAME, where journal_task holds the journal's thread, or
+// "<none>". False where it cannot be told, which takes the way that needs no journal. Formed in
+// buffers of its own, so it takes no memory.
+[[nodiscard]] bool Ext4HasJournal(dev_t device, const char* sys);
+
+// How many descriptors GroupSyncOf() may hold open at once: the journal's look-up opens one.
+inline constexpr std::size_t kGroupSyncDescriptors = 1;
 
 }  // namespace btndim
 

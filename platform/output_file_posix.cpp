@@ -2,15 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -98,65 +95,6 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
   struct stat existing {};
   if (::lstat(to.c_str(), &existing) == 0 || errno != ENOENT) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-// Whether the ext4 file system on the device `device` has a journal: its /sys folder names the
-// journal's thread, or says "<none>". Formed in buffers of its own, so it takes no memory. False
-// where it cannot be told, which takes the way that needs no journal.
-bool Ext4HasJournal(dev_t device) {
-#ifdef __linux__
-  char block[64];
-  static_cast<void>(
-      std::snprintf(block, sizeof block, "/sys/dev/block/%u:%u", major(device), minor(device)));
-  char target[256];
-  const ssize_t length = ::readlink(block, target, sizeof target - 1);
-  if (length <= 0) return false;
-  target[length] = '\0';
-  const char* slash = std::strrchr(target, '/');
-  char task_path[320];
-  static_cast<void>(std::snprintf(task_path, sizeof task_path, "/sys/fs/ext4/%s/journal_task",
-                                  slash == nullptr ? target : slash + 1));
-  const UniqueFd task(::open(task_path, O_RDONLY | O_CLOEXEC));
-  if (!task.valid()) return false;
-  char text[32] = {};
-  const ssize_t got = ::read(task.get(), text, sizeof text - 1);
-  return got > 0 && text[0] >= '0' && text[0] <= '9';
-#else
-  static_cast<void>(device);
-  return false;
-#endif
-}
-
-// Ext4HasJournal() for the file system that holds `fd`, looked up once for its device. The
-// syncing threads ask at once; one looks, so the look takes one descriptor at a time, within
-// the open-file budget's share of the folder's sync, which waits while they run.
-bool HoldsAJournal(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
-  static std::mutex mutex;
-  static bool known = false;
-  static dev_t known_device = 0;
-  static bool journal = false;
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (!known || known_device != info.st_dev) {
-    journal = Ext4HasJournal(info.st_dev);
-    known_device = info.st_dev;
-    known = true;
-  }
-  return journal;
-}
-
-// How the group of copies that `fd` is one of gets its bytes to the disk (GroupSyncFor).
-GroupSync GroupSyncOf(int fd) {
-#ifdef __linux__
-  struct statfs info {};
-  if (::fstatfs(fd, &info) != 0) return GroupSync::kEachFile;
-  const auto type = static_cast<unsigned long>(info.f_type);
-  return GroupSyncFor(type, type == 0xEF53UL && HoldsAJournal(fd));
-#else
-  static_cast<void>(fd);
-  return GroupSync::kEachFile;
-#endif
 }
 
 // Puts one file's bytes on stable storage. A file system that has no sync at all for its files

@@ -3,10 +3,19 @@
 // copies' sizes and places in it. The kinds are the kernel's own names for them, not ours.
 
 #include <linux/magic.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/group_sync_posix.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace btndim {
 namespace {
@@ -46,6 +55,48 @@ TEST(GroupSyncLinuxTest, OnlyAJournalThatCommitsInOrderCarriesTheCopiesWithTheFo
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(GroupSyncFor(c.type, c.journalled), c.way);
+  }
+}
+
+TEST(GroupSyncLinuxTest, TheJournalIsFoundOnlyWhereTheKernelNamesItsThread) {
+  // What /sys can hold for an ext4 file system, in a tree of the test's own: a journal's thread,
+  // one outside this process's namespace (0), none, and the folders or the file missing. Taking
+  // a journal that is not there sends its copies the way that writes no inode.
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* device_folder;  // where dev/block/MAJOR:MINOR leads; null: no such link
+    const char* ext4_name;      // the folder under fs/ext4; null: none
+    std::optional<std::string> journal_task;  // nothing: no such file
+    bool journalled;
+  };
+  const Case kCases[] = {
+      {"a journal's thread", "../../devices/virtual/block/loop3", "loop3", "1234\n", true},
+      {"a thread outside this namespace", "../../devices/virtual/block/loop3", "loop3", "0\n",
+       true},
+      {"a partition's journal", "../../devices/pci0000:00/block/sda/sda1", "sda1", "87\n", true},
+      {"no journal", "../../devices/virtual/block/loop3", "loop3", "<none>\n", false},
+      {"an empty file", "../../devices/virtual/block/loop3", "loop3", "", false},
+      {"no journal_task file", "../../devices/virtual/block/loop3", "loop3", std::nullopt, false},
+      {"no folder under fs/ext4", "../../devices/virtual/block/loop3", nullptr, std::nullopt,
+       false},
+      {"no link for the device", nullptr, "loop3", "1234\n", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const testing::TempDir sys;
+    fs::create_directories(sys / "dev/block");
+    if (c.device_folder != nullptr) fs::create_symlink(c.device_folder, sys / "dev/block/7:3");
+    if (c.ext4_name != nullptr) {
+      const fs::path folder = sys.path() / "fs/ext4" / c.ext4_name;
+      fs::create_directories(folder);
+      if (c.journal_task) {
+        testing::WriteFile(
+            folder / "journal_task",
+            std::vector<std::uint8_t>(c.journal_task->begin(), c.journal_task->end()));
+      }
+    }
+    EXPECT_EQ(Ext4HasJournal(makedev(7, 3), sys.path().c_str()), c.journalled);
   }
 }
 
