@@ -9,8 +9,9 @@
 // since a cut can tear its folder whatever order its writes came in; an entry the repair finds
 // no name for goes to lost+found, whole.
 //
-// BTNDIM_CRASH_CUTS sets how many flush boundaries each trial tries (default 40), and
-// BTNDIM_CRASH_SEEDS how many random subsets each (default 2).
+// BTNDIM_CRASH_CUTS sets how many flush boundaries each trial tries (default 40),
+// BTNDIM_CRASH_SEEDS how many random subsets each (default 2), and BTNDIM_CRASH_FILE_SYSTEM
+// names the one file system to try ("ext4 no journal", say; default: all).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -325,14 +326,20 @@ void Judge(const Trial& trial, const Kinds& kinds, const fs::path& image, const 
             (bytes ? " holds " + std::to_string(bytes->size()) + " bytes" : " cannot be read"));
       }
     }
-    if (listing) findings.Fail(state + ": the folder cannot be listed: " + listing.message());
+    // Without a journal the repair may have moved the folder itself to lost+found; what it
+    // holds is judged there, below.
+    if (listing && (journalled || listing != std::errc::no_such_file_or_directory)) {
+      findings.Fail(state + ": the folder cannot be listed: " + listing.message());
+    }
     // Without a journal, the repair puts what it finds no name for in lost+found: a file whole
     // there was torn from its folder by the file system, not left broken by btndim. Each
     // missing input or told-of copy must be matched by a whole file of its kind there.
     std::vector<int> unmatched(2 * kinds.icons.size(), 0);  // inputs, then copies, by kind
+    // A folder torn away whole (the icons' own, say) is there too, with its entries.
     std::error_code ignored;
-    for (fs::directory_iterator it(mount / "lost+found", ignored), end; !ignored && it != end;
-         it.increment(ignored)) {
+    for (fs::recursive_directory_iterator it(mount / "lost+found", ignored), end;
+         !ignored && it != end; it.increment(ignored)) {
+      if (!it->is_regular_file(ignored)) continue;
       const std::optional<Bytes> bytes = ReadBytes(it->path());
       for (std::size_t kind = 0; bytes && kind < kinds.icons.size(); ++kind) {
         if (bytes == kinds.icons[kind]) --unmatched[kind];
@@ -468,7 +475,9 @@ TEST(CacheLossLinuxTest, EveryCopyIsCompleteOrAbsentAndEveryLineTrueWhenTheCache
   const int seeds = FromEnvironment("BTNDIM_CRASH_SEEDS", 2);
   const Kinds kinds;
   std::vector<Trial> trials;
+  const char* only = std::getenv("BTNDIM_CRASH_FILE_SYSTEM");
   for (const FileSystem& file_system : FileSystems()) {
+    if (only != nullptr && std::string(only) != file_system.name) continue;
     for (const bool temporary_names : {false, true}) {
       Trial trial;
       trial.file_system = &file_system;

@@ -31,6 +31,7 @@
 #include "tests/support/command.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/icons.h"
+#include "tests/support/loop_device_linux.h"
 #include "tests/support/temp_dir.h"
 
 namespace btndim {
@@ -48,12 +49,12 @@ constexpr std::uint32_t kWithoutLogFlush = 2;
 
 constexpr int kIcons = 1000;
 
-// A file system of `type` made afresh in an image file and mounted on a loop device, unmounted
-// again at the end.
+// A file system of `type` made afresh in an image file and mounted on a loop device of its own,
+// taken without a race and freed once unmounted, unmounted again at the end.
 class LoopFileSystem {
  public:
   LoopFileSystem(const std::string& type, const fs::path& dir)
-      : image_(dir / "disk.img"), mount_point_(dir / "mnt") {
+      : type_(type), image_(dir / "disk.img"), mount_point_(dir / "mnt") {
     fs::create_directory(mount_point_);
     // xfs takes 300 MB at the least; the image is sparse, in memory like the rest of the tests.
     {
@@ -65,7 +66,7 @@ class LoopFileSystem {
     if (RunCommand({mkfs, type == "ext4" ? "-F" : "-f", "-q", image_.string()}) != 0) {
       refusal_ = mkfs + " failed or is missing";
     } else if (!Mount()) {
-      refusal_ = "mount -o loop is refused here";
+      refusal_ = "a loop device cannot be mounted here: " + error_;
     }
   }
   LoopFileSystem(const LoopFileSystem&) = delete;
@@ -73,20 +74,26 @@ class LoopFileSystem {
   ~LoopFileSystem() { static_cast<void>(Unmount()); }
 
   const std::string& refusal() const { return refusal_; }
+  const std::string& error() const { return error_; }
   const fs::path& path() const { return mount_point_; }
 
   bool Mount() {
-    mounted_ = RunCommand({"mount", "-o", "loop", image_.string(), mount_point_.string()}) == 0;
-    return mounted_;
+    std::optional<LoopDevice> device = LoopDevice::Attach(image_, false, error_);
+    if (!device) return false;
+    std::optional<testing::Mount> mounted =
+        testing::Mount::At(device->path(), mount_point_, type_, "", error_);
+    if (!mounted) return false;
+    device_.emplace(std::move(*device));
+    mounted_.emplace(std::move(*mounted));
+    return true;
   }
   // False if it stays mounted: something still holds it (the system probing the device it
-  // just saw change, say) for longer than a few tries.
+  // just saw change, say) for longer than a few tries. The loop device goes with the mount.
   bool Unmount() {
-    for (int tries = 0; mounted_ && tries < 50; ++tries) {
-      mounted_ = RunCommand({"umount", mount_point_.string()}) != 0;
-      if (mounted_) std::this_thread::sleep_for(milliseconds(100));
-    }
-    return !mounted_;
+    if (mounted_ && !mounted_->Unmount()) return false;
+    mounted_.reset();
+    device_.reset();
+    return true;
   }
   // What a power cut leaves: the file system stops at once, and what its log held but had not
   // written is gone.
@@ -97,10 +104,13 @@ class LoopFileSystem {
   }
 
  private:
+  std::string type_;
   fs::path image_;
   fs::path mount_point_;
-  bool mounted_ = false;
+  std::optional<LoopDevice> device_;
+  std::optional<testing::Mount> mounted_;
   std::string refusal_;
+  std::string error_;
 };
 
 enum class Moment { kMidRun, kMidRunOnATerminal, kAtTheEnd, kTenSecondsAfter, kThirtySecondsAfter };
@@ -252,7 +262,7 @@ void RunTrialOrThrow(Trial& trial, const Kinds& kinds) {
     return;
   }
   if (!disk.Mount()) {
-    trial.failure = "the file system did not mount again";
+    trial.failure = "the file system did not mount again: " + disk.error();
     return;
   }
   std::error_code error;
@@ -307,6 +317,10 @@ TEST(PowerCutLinuxTest, EveryCopyIsCompleteOrAbsentAndEveryAnnouncedCopySurvives
     GTEST_SKIP() << "the native run shows what the file systems keep; an emulator changes nothing";
   }
   if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
+  std::string error;
+  // Before any thread starts: a process with threads cannot take a namespace of its own. Its
+  // mounts, and the loop devices under them, go with it however it ends.
+  if (!InMountNamespaceOfItsOwn(error)) GTEST_SKIP() << error;
   const Kinds kinds;
   std::vector<Trial> trials;
   for (const char* type : {"ext4", "xfs", "btrfs"}) {
