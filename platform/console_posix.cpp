@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "platform/console.h"
-#include "platform/ready_wait_posix.h"
+#include "platform/stop_request_posix.h"
 #include "platform/terminal_posix.h"
 
 namespace btndim {

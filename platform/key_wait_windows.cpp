@@ -89,7 +89,8 @@ KeyWait WaitForKey() {
   const HANDLE waited[] = {input, break_key.get()};
   for (;;) {
     const DWORD ready = ::WaitForMultipleObjects(2, waited, FALSE, INFINITE);
-    if (ready == WAIT_OBJECT_0 + 1) return KeyWait::kStopRequested;  // the break key
+    // Ctrl-C or Ctrl-Break as an event: a key like any other here.
+    if (ready == WAIT_OBJECT_0 + 1) return KeyWait::kKeyPressed;
     if (ready != WAIT_OBJECT_0) return KeyWait::kConsoleGone;
     INPUT_RECORD record{};
     DWORD count = 0;

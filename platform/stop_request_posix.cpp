@@ -7,12 +7,14 @@
 #include <ctime>
 #include <iterator>
 
-#include "platform/ready_wait_posix.h"
-#include "platform/stop_signals_posix.h"
+#include "platform/stop_request_posix.h"
 
 namespace btndim {
 namespace {
 
+// The signals that ask the program to end from outside: the terminal hung up, an interrupt, a
+// quit, a kill.
+constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr std::size_t kStopSignalCount = std::size(kStopSignals);
 
 // Set by the handler, which runs only inside WaitUntilReady(), where the signals are unblocked.
@@ -51,8 +53,7 @@ sigset_t CaughtSignalSet() {
   return set;
 }
 
-}  // namespace
-
+// The stop signal that came while a StopRequest lives (caught in a wait, or still pending), or 0.
 int PendingStopSignal() {
   if (g_caught_signal != 0) return g_caught_signal;
   if (!g_saved.active) return 0;
@@ -67,6 +68,8 @@ int PendingStopSignal() {
   }
   return 0;
 }
+
+}  // namespace
 
 WaitResult WaitUntilReady(int fd, short events, int timeout_ms) {
   pollfd request{fd, events, 0};

@@ -1,5 +1,5 @@
-#ifndef BTNDIM_PLATFORM_READY_WAIT_POSIX_H_
-#define BTNDIM_PLATFORM_READY_WAIT_POSIX_H_
+#ifndef BTNDIM_PLATFORM_STOP_REQUEST_POSIX_H_
+#define BTNDIM_PLATFORM_STOP_REQUEST_POSIX_H_
 
 namespace btndim {
 
@@ -18,4 +18,4 @@ enum class WaitResult {
 
 }  // namespace btndim
 
-#endif  // BTNDIM_PLATFORM_READY_WAIT_POSIX_H_
+#endif  // BTNDIM_PLATFORM_STOP_REQUEST_POSIX_H_
