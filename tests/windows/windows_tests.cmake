@@ -31,8 +31,16 @@ set_tests_properties(windows.oom_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT
 add_test(NAME windows.flush_failure_tests COMMAND flush_failure_tests)
 set_tests_properties(windows.flush_failure_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 
+# The real flush: each copy's FlushFileBuffers, seen as Wine's fsync of its temporary file, before
+# the rename that names it.
+add_test(NAME windows.flush_trace
+  COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/windows/flush_trace.sh" "${BTNDIM_WINE}"
+          "$<TARGET_FILE:btndim>" "$<TARGET_FILE:make_sample_icons>")
+set_tests_properties(windows.flush_trace PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+                     SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
 set(windows_tests wine.start wine.stop windows.unit_tests windows.oom_tests
-                  windows.flush_failure_tests)
+                  windows.flush_failure_tests windows.flush_trace)
 set_tests_properties(${windows_tests} PROPERTIES
   ENVIRONMENT "${wine_environment}"
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
