@@ -11,7 +11,8 @@
 //
 // BTNDIM_CRASH_CUTS sets how many flush boundaries each trial tries (default 40),
 // BTNDIM_CRASH_SEEDS how many random subsets each (default 2), and BTNDIM_CRASH_FILE_SYSTEM
-// names the one file system to try ("ext4 no journal", say; default: all).
+// names the one file system to try ("ext4 no journal", say; default: all); BTNDIM_CRASH_KEEP
+// names a folder that keeps each state that fails.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -132,8 +133,9 @@ struct Findings {
   int broken_copies = 0;  // neither complete nor absent
   int lying_lines = 0;    // told of, and not complete after the cut
   int checker_findings = 0;
-  int torn = 0;      // without a journal: told of or an input, in lost+found after the repair
-  int repaired = 0;  // without a journal: states the repair had to mend
+  int torn = 0;          // without a journal: told of or an input, in lost+found after the repair
+  int folders_lost = 0;  // without a journal: states whose repair cleared the icons' folder
+  int repaired = 0;      // without a journal: states the repair had to mend
   std::vector<std::string> failures;  // the first few, for the report
   void Fail(const std::string& what) {
     if (failures.size() < 8) failures.push_back(what);
@@ -275,15 +277,15 @@ std::vector<CrashState> CrashStates(const std::vector<DiskStep>& steps, int cuts
 }
 
 // Mounts the disk `image` as a cut left it and judges what it holds.
-void Judge(const Trial& trial, const Kinds& kinds, const fs::path& image, const fs::path& mount,
-           const std::vector<ToldCopy>& told, std::size_t cut, const std::string& state,
-           Findings& findings) {
+void JudgeState(const Trial& trial, const Kinds& kinds, const fs::path& image,
+                const fs::path& mount, const std::vector<ToldCopy>& told, std::size_t cut,
+                const std::string& state, Findings& findings, std::string& repaired) {
   const FileSystem& file_system = *trial.file_system;
   const bool journalled = !file_system.check.empty();
   ++findings.states;
   if (!journalled) {
     // The file system's own repair first; 1 means it mended something.
-    const int repair = RunCommand({"e2fsck", "-fy", image.string()});
+    const int repair = RunCommand({"e2fsck", "-fy", image.string()}, &repaired);
     if (repair != 0 && repair != 1) {
       ++findings.checker_findings;
       findings.Fail(state + ": e2fsck -fy left errors (" + std::to_string(repair) + ")");
@@ -326,11 +328,16 @@ void Judge(const Trial& trial, const Kinds& kinds, const fs::path& image, const 
             (bytes ? " holds " + std::to_string(bytes->size()) + " bytes" : " cannot be read"));
       }
     }
-    // Without a journal the repair may have moved the folder itself to lost+found; what it
-    // holds is judged there, below.
-    if (listing && (journalled || listing != std::errc::no_such_file_or_directory)) {
+    // Without a journal a cut can tear the folder itself (a block of its own index lost while
+    // the folder's record that points to it stayed), and the repair then clears it: what it held
+    // goes to lost+found, but for the files the repair no longer finds at all, the newest, since
+    // their group's count of used records was not yet on the disk either. No order of btndim's
+    // keeps such a folder; its copies cannot be judged, its inputs are.
+    const bool folder_lost = !journalled && listing == std::errc::no_such_file_or_directory;
+    if (listing && !folder_lost) {
       findings.Fail(state + ": the folder cannot be listed: " + listing.message());
     }
+    if (folder_lost) ++findings.folders_lost;
     // Without a journal, the repair puts what it finds no name for in lost+found: a file whole
     // there was torn from its folder by the file system, not left broken by btndim. Each
     // missing input or told-of copy must be matched by a whole file of its kind there.
@@ -354,7 +361,7 @@ void Judge(const Trial& trial, const Kinds& kinds, const fs::path& image, const 
     }
     std::vector<int> missing_told;
     for (const ToldCopy& copy : told) {
-      if (copy.position <= cut && !complete[static_cast<std::size_t>(copy.icon)]) {
+      if (!folder_lost && copy.position <= cut && !complete[static_cast<std::size_t>(copy.icon)]) {
         missing_told.push_back(copy.icon);
         ++unmatched[kinds.icons.size() + static_cast<std::size_t>(copy.icon % 4)];
       }
@@ -389,6 +396,39 @@ void Judge(const Trial& trial, const Kinds& kinds, const fs::path& image, const 
                     printed.substr(0, 400));
     }
   }
+}
+
+// What a state may add to the findings that calls for a look.
+std::size_t Trouble(const Findings& f) {
+  return static_cast<std::size_t>(f.lying_lines + f.broken_copies + f.checker_findings +
+                                  f.folders_lost) +
+         f.failures.size();
+}
+
+// JudgeState(); with BTNDIM_CRASH_KEEP naming a folder, a state that adds trouble is kept there
+// as the cut left it, beside what its repair said, for a look by hand.
+void Judge(const Trial& trial, const Kinds& kinds, const fs::path& image, const fs::path& mount,
+           const std::vector<ToldCopy>& told, std::size_t cut, const std::string& state,
+           Findings& findings) {
+  const char* keep = std::getenv("BTNDIM_CRASH_KEEP");
+  const fs::path pending =
+      keep == nullptr ? fs::path() : fs::path(keep) / (image.parent_path().filename().string());
+  if (keep != nullptr && !CopySparse(image, pending)) findings.Fail(state + ": cannot be kept");
+  const std::size_t before = Trouble(findings);
+  std::string repaired;
+  JudgeState(trial, kinds, image, mount, told, cut, state, findings, repaired);
+  if (keep == nullptr) return;
+  std::error_code ignored;
+  if (Trouble(findings) == before) {
+    fs::remove(pending, ignored);
+    return;
+  }
+  std::string name = std::string(trial.file_system->name) + "-" + state;
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == ' ' || c == ','; }, '_');
+  fs::rename(pending, fs::path(keep) / (name + ".img"), ignored);
+  const std::vector<std::uint8_t> said(repaired.begin(), repaired.end());
+  WriteFile(fs::path(keep) / (name + ".repair.txt"), said);
 }
 
 void RunTrialOrThrow(Trial& trial, const Kinds& kinds, int cuts, int seeds) {
@@ -501,10 +541,10 @@ TEST(CacheLossLinuxTest, EveryCopyIsCompleteOrAbsentAndEveryLineTrueWhenTheCache
                  << (trial.temporary_names ? ", temporary names" : ", unnamed files"));
     std::printf(
         "%-19s %-15s %6zu steps %4zu flushes: %3d states, %5d copies judged, %d broken, "
-        "%d lying lines, %d checker findings, %d torn, %d repaired\n",
+        "%d lying lines, %d checker findings, %d torn, %d folders lost, %d repaired\n",
         trial.file_system->name, trial.temporary_names ? "temporary names" : "unnamed files",
         trial.steps, trial.flushes, f.states, f.copies_judged, f.broken_copies, f.lying_lines,
-        f.checker_findings, f.torn, f.repaired);
+        f.checker_findings, f.torn, f.folders_lost, f.repaired);
     EXPECT_EQ(trial.failure, "");
     EXPECT_GT(f.states, 0);
     EXPECT_EQ(f.failures, std::vector<std::string>());

@@ -261,8 +261,20 @@ bool CopySparse(const std::filesystem::path& from, const std::filesystem::path& 
     const off_t hole = ::lseek(in, data, SEEK_HOLE);
     ok = hole > data;
     for (off_t from_at = data, to_at = data; ok && from_at < hole;) {
-      const ssize_t copied =
-          ::copy_file_range(in, &from_at, out, &to_at, static_cast<std::size_t>(hole - from_at), 0);
+      const auto want = static_cast<std::size_t>(hole - from_at);
+      ssize_t copied = ::copy_file_range(in, &from_at, out, &to_at, want, 0);
+      if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+        // Across file systems the kernel may not copy; the bytes go through here.
+        std::vector<char> bytes(std::min<std::size_t>(want, std::size_t{1} << 20));
+        copied = ::pread(in, bytes.data(), bytes.size(), from_at);
+        if (copied > 0 && WriteAllAt(out, bytes.data(), static_cast<std::size_t>(copied),
+                                     static_cast<std::uint64_t>(to_at))) {
+          from_at += copied;
+          to_at += copied;
+        } else {
+          copied = -1;
+        }
+      }
       ok = copied > 0;
     }
     at = hole;
