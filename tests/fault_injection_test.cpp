@@ -53,7 +53,12 @@ TEST(FaultTest, InputsThatVanishOrChangeDuringTheRunGetOneLineEach) {
     WriteFile(dir / name, original(i));
     if (fate(i) != kReplaced) outcomes.Allow(name, kSucceeded, DisabledCopyOf(original(i)));
     if (fate(i) == kDeleted) outcomes.Allow(name, CannotOpen(name));
-    if (fate(i) == kCut) outcomes.Allow(name, kTruncated);
+    // A read that meets the cut may see the kernel zero the cut page's tail before the size
+    // drops: the header then reads as zeros, a form not supported.
+    if (fate(i) == kCut) {
+      outcomes.Allow(name, kTruncated);
+      outcomes.Allow(name, kUnsupported);
+    }
     if (fate(i) == kReplaced) WriteFile(dir / (name + ".new"), replacement(i));
     if (fate(i) != kStays) disturbed.push_back(i);
   }
