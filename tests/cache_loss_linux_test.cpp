@@ -469,7 +469,10 @@ void RunTrialOrThrow(Trial& trial, const Kinds& kinds, int cuts, int seeds) {
         return;
       }
     }
+    // A new file for each state: nothing of the last one's loop device can reach it.
     const fs::path image = dir / "cut.img";
+    std::error_code ignored;
+    fs::remove(image, ignored);
     if (!CopySparse(durable_path, image)) {
       trial.failure = "a crash state cannot be made";
       return;

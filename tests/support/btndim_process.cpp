@@ -6,9 +6,12 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -201,12 +204,25 @@ class ExecArgs {
         ::_exit(124);
       }
     }
+    CloseInheritedDescriptors();
     ::execve(path_.c_str(), argv_.data(), envp_.data());
     ::_exit(127);
   }
 
+  // Only the terminal or the output reaches btndim: a file that another of the tests' threads
+  // holds open (on a file system that a trial is about to unmount, say) is not held by the
+  // child too, nor counted against its open-file budget.
+  void CloseInheritedDescriptors() const {
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, 3U, ~0U, 0U) == 0) return;
+#endif
+    for (int fd = 3; fd < max_fd_; ++fd) ::close(fd);
+  }
+
  private:
   const LaunchOptions& options_;
+  // Past the highest descriptor the process may hold, found before fork().
+  int max_fd_ = static_cast<int>(std::min(::sysconf(_SC_OPEN_MAX), 65536L));
   std::string path_;
   std::vector<std::string> strings_;
   std::vector<std::string> env_ = {"PATH=/usr/bin:/bin", "LC_ALL=C", "TERM=dumb"};
