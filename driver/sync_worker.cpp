@@ -11,7 +11,12 @@ SyncWorker::~SyncWorker() {
   for (std::size_t i = 0; i < started_; ++i) threads_[i]->join();
 }
 
-void SyncWorker::Start(OutputFile* const* files, std::size_t count) noexcept {
+void SyncWorker::RunInShares(OutputFile* const* files, std::size_t count, Step step) noexcept {
+  Start(files, count, step);
+  Wait();
+}
+
+void SyncWorker::Start(OutputFile* const* files, std::size_t count, Step step) noexcept {
   if (!tried_) {
     tried_ = true;
     try {
@@ -22,13 +27,14 @@ void SyncWorker::Start(OutputFile* const* files, std::size_t count) noexcept {
     }
   }
   if (started_ == 0) {
-    OutputFile::SyncAll(files, count);
+    step(files, count);
     return;
   }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     files_ = files;
     count_ = count;
+    step_ = step;
     ++group_;
     unfinished_ = started_;
   }
@@ -57,9 +63,10 @@ void SyncWorker::Loop(std::size_t share) noexcept {
     const std::size_t begin = count_ * share / started_;
     const std::size_t end = count_ * (share + 1) / started_;
     OutputFile* const* const files = files_;
+    const Step step = step_;
     // The disk is waited for without the lock, so the run can ask how far it got.
     lock.unlock();
-    if (end > begin) OutputFile::SyncAll(files + begin, end - begin);
+    if (end > begin) step(files + begin, end - begin);
     lock.lock();
     if (--unfinished_ == 0) done_.notify_all();
   }

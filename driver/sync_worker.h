@@ -20,7 +20,7 @@ namespace btndim {
 // at a time. Where no thread can be had (no memory for one, say), Start() syncs the group
 // itself. The threads take the signal mask of the thread that first calls Start(): started while
 // a StopRequest lives, they never take a stop signal.
-class SyncWorker {
+class SyncWorker final : public ShareRunner {
  public:
   SyncWorker() = default;
   SyncWorker(const SyncWorker&) = delete;
@@ -30,7 +30,13 @@ class SyncWorker {
 
   // Starts syncing the `count` files of `files`, which stay the worker's until Wait() returns or
   // Done() says true. REQUIRES: no group in hand.
-  void Start(OutputFile* const* files, std::size_t count) noexcept;
+  void Start(OutputFile* const* files, std::size_t count) noexcept {
+    Start(files, count, &OutputFile::SyncAll);
+  }
+
+  // Runs `step` over the files, a share a thread, and returns once all are done. REQUIRES: no
+  // group in hand.
+  void RunInShares(OutputFile* const* files, std::size_t count, Step step) noexcept override;
 
   // True when no group is in hand: the last one started is synced.
   [[nodiscard]] bool Done() noexcept;
@@ -41,6 +47,7 @@ class SyncWorker {
  private:
   static constexpr std::size_t kThreads = 8;
 
+  void Start(OutputFile* const* files, std::size_t count, Step step) noexcept;
   void Loop(std::size_t share) noexcept;
 
   // Guards the fields up to `quit_`, which every thread reads and writes.
@@ -49,6 +56,7 @@ class SyncWorker {
   std::condition_variable done_;  // the group is synced
   OutputFile* const* files_ = nullptr;
   std::size_t count_ = 0;
+  Step step_ = nullptr;         // what each thread runs over its share
   unsigned long group_ = 0;     // how many groups were started
   std::size_t unfinished_ = 0;  // shares of the group in hand still being synced
   bool quit_ = false;

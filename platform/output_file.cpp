@@ -1,7 +1,5 @@
 #include "platform/output_file.h"
 
-#include <utility>
-
 namespace btndim {
 
 CommitResult OutputFile::Name() {
@@ -12,13 +10,6 @@ CommitResult OutputFile::Name() {
     SyncAll(&self, 1);
   }
   return NameOrDiscard(durability_ == Durability::kSynced);
-}
-
-CommitResult OutputFile::Commit() {
-  const CommitResult result = Name();
-  // The file is done with either way; what was not named goes with its state.
-  const OutputFile done(std::move(*this));
-  return result;
 }
 
 }  // namespace btndim

@@ -8,6 +8,20 @@
 
 namespace btndim {
 
+class OutputFile;
+
+// Runs `step` over a run of files, split among the caller's threads where it has some, a share
+// each, and returns once every share is done: what CommitAll() waits for the disk with, file by
+// file, so that the disk has them all at once.
+class ShareRunner {
+ public:
+  using Step = void (*)(OutputFile* const* files, std::size_t count);
+  virtual void RunInShares(OutputFile* const* files, std::size_t count, Step step) noexcept = 0;
+
+ protected:
+  ~ShareRunner() = default;
+};
+
 enum class CommitResult {
   kOk,
   kNotNamed,    // the name could not be given: something exists under it, or it is not a valid name
@@ -57,8 +71,9 @@ class OutputFile {
   // whole order that a power cut cannot break: bytes (SyncAll, or Commit's own sync), then
   // names, then whatever the file system needs once a file is named (see SyncAll), then the
   // folder. Nothing may tell of a named file before this returns.
-  static void CommitAll(OutputFile* const* files, std::size_t count,
-                        CommitResult* results) noexcept;
+  // The file-by-file syncs after naming run through `runner`.
+  static void CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
+                        ShareRunner& runner) noexcept;
 
   // Gives the written file its name, in one step that fails if anything at all exists under it
   // (a file, a folder, a link, even a dangling one): nothing is ever replaced or followed. The
@@ -81,6 +96,13 @@ class OutputFile {
 
   // Commit() but that the state stays, for CommitAll() to take the name away again.
   [[nodiscard]] CommitResult Name();
+  // POSIX: the sync of a file named with no name before, where its file system needs one
+  // (SyncAll), then its close; and `named` as that sync leaves it, the name taken away again
+  // where it failed. Nothing elsewhere, or where no such sync is needed.
+  void SyncOnceNamed() noexcept;
+  [[nodiscard]] CommitResult KeptOnceNamed(CommitResult named) noexcept;
+  // SyncOnceNamed() for each of a share of files, on the thread that runs the share.
+  static void SyncEachOnceNamed(OutputFile* const* files, std::size_t count);
   // Name() once the bytes are synced (`whole`) or could not be: names the file, or closes it
   // for the state to drop.
   [[nodiscard]] CommitResult NameOrDiscard(bool whole);

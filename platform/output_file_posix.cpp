@@ -138,8 +138,11 @@ struct OutputFile::State {
   std::string folder;          // the folder it lies in
   std::string temporary_path;  // its name until then; empty for a file with no name yet
   UniqueFd fd;
-  // Set by SyncAll where the file system writes a link count only with the file itself.
+  // Set by SyncAll where the file system writes a link count only with the file itself; the
+  // file is then named (`named`) with its descriptor still open, for that sync.
   bool sync_once_named = false;
+  bool named = false;
+  bool synced_once_named = false;
 };
 
 OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -184,12 +187,52 @@ void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
   }
 }
 
-void OutputFile::CommitAll(OutputFile* const* files, std::size_t count,
-                           CommitResult* results) noexcept {
+void OutputFile::SyncEachOnceNamed(OutputFile* const* files, std::size_t count) {
+  // Each file of a share is its thread's alone.
+  for (std::size_t i = 0; i < count; ++i) files[i]->SyncOnceNamed();
+}
+
+CommitResult OutputFile::Commit() {
+  const CommitResult named = Name();
+  if (named == CommitResult::kOk) SyncOnceNamed();
+  const CommitResult result = KeptOnceNamed(named);
+  // The file is done with either way; what was not named goes with its state.
+  state_.reset();
+  return result;
+}
+
+CommitResult OutputFile::KeptOnceNamed(CommitResult named) noexcept {
+  const State& file = *state_;
+  if (named != CommitResult::kOk || !file.sync_once_named || file.synced_once_named) return named;
+  ::unlink(file.path.c_str());
+  return CommitResult::kNotWritten;
+}
+
+void OutputFile::SyncOnceNamed() noexcept {
+  State& file = *state_;
+  if (!file.named || !file.sync_once_named) return;
+  const bool synced = ::fsync(file.fd.get()) == 0 || NotSupportedHere(errno);
+  file.synced_once_named = file.fd.Close() && synced;
+}
+
+void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
+                           ShareRunner& runner) noexcept {
   bool named = false;
+  bool again = false;
   for (std::size_t i = 0; i < count; ++i) {
     results[i] = files[i]->Name();
     named = named || results[i] == CommitResult::kOk;
+    again = again || (results[i] == CommitResult::kOk && files[i]->state_->sync_once_named);
+  }
+  // The link counts the names gave, on the disk before the folder's sync puts the names there;
+  // a file whose sync failed loses its name again.
+  if (again) {
+    runner.RunInShares(files, count, &SyncEachOnceNamed);
+    named = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      results[i] = files[i]->KeptOnceNamed(results[i]);
+      named = named || results[i] == CommitResult::kOk;
+    }
   }
   // The names, on the disk before anything tells of them (and where the file system's journal
   // carries the files' bytes, those too). A folder whose sync fails may lose them, or leave them
@@ -216,10 +259,10 @@ CommitResult OutputFile::NameOrDiscard(bool whole) {
     if (::linkat(AT_FDCWD, fd_path.text, AT_FDCWD, file->path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       return CommitResult::kNotNamed;
     }
-    // The link count the name gave, on the disk before the folder's sync puts the name there.
-    const bool linked =
-        !file->sync_once_named || ::fsync(file->fd.get()) == 0 || NotSupportedHere(errno);
-    if (!linked || !file->fd.Close()) {
+    file->named = true;
+    // Kept open for the sync once named (SyncOnceNamed), which closes it.
+    if (file->sync_once_named) return CommitResult::kOk;
+    if (!file->fd.Close()) {
       ::unlink(file->path.c_str());
       return CommitResult::kNotWritten;
     }

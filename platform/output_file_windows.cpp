@@ -144,8 +144,15 @@ void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
   }
 }
 
-void OutputFile::CommitAll(OutputFile* const* files, std::size_t count,
-                           CommitResult* results) noexcept {
+CommitResult OutputFile::Commit() {
+  const CommitResult result = Name();
+  // The file is done with either way; what was not named goes with its state.
+  state_.reset();
+  return result;
+}
+
+void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
+                           ShareRunner& /*runner*/) noexcept {
   // NTFS logs a rename as it makes it, and Windows offers no flush of a folder to a program
   // without administrator rights: each copy's own flush, before its name, is what can be done.
   for (std::size_t i = 0; i < count; ++i) results[i] = files[i]->Commit();
