@@ -59,9 +59,9 @@ class OutputFile {
   // and the folder's sync after the names (CommitAll) makes bytes and names durable together;
   // elsewhere each file is synced by itself, and where the file system keeps a file's link count
   // with the file alone (ext4 without a journal), a file made with no name is synced again once
-  // it is named. A file whose bytes did not get there fails its
-  // Commit() as not written. Each may be in `files` once. May run on another thread than the
-  // one that made the files, so long as nothing else touches them meanwhile.
+  // it is named. A file whose bytes did not get there fails its Commit() as not written. Each
+  // may be in `files` once. May run on another thread than the one that made the files, so long
+  // as nothing else touches them meanwhile.
   static void SyncAll(OutputFile* const* files, std::size_t count) noexcept;
 
   // Names each file of `files` in turn (as Commit() does, results[i] for files[i]), then makes
@@ -70,8 +70,8 @@ class OutputFile {
   // fail, the names are taken away again and every file is not written. This is the
   // whole order that a power cut cannot break: bytes (SyncAll, or Commit's own sync), then
   // names, then whatever the file system needs once a file is named (see SyncAll), then the
-  // folder. Nothing may tell of a named file before this returns.
-  // The file-by-file syncs after naming run through `runner`.
+  // folder. Nothing may tell of a named file before this returns. The file-by-file syncs after
+  // naming run through `runner`.
   static void CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
                         ShareRunner& runner) noexcept;
 
@@ -96,9 +96,9 @@ class OutputFile {
 
   // Commit() but that the state stays, for CommitAll() to take the name away again.
   [[nodiscard]] CommitResult Name();
-  // POSIX: the sync of a file named with no name before, where its file system needs one
-  // (SyncAll), then its close; and `named` as that sync leaves it, the name taken away again
-  // where it failed. Nothing elsewhere, or where no such sync is needed.
+  // POSIX only: the sync of a file named with no name before, where its file system needs one
+  // (SyncAll), then its close, and nothing where no such sync is needed; and `named` as that
+  // sync leaves it, the name taken away again where it failed.
   void SyncOnceNamed() noexcept;
   [[nodiscard]] CommitResult KeptOnceNamed(CommitResult named) noexcept;
   // SyncOnceNamed() for each of a share of files, on the thread that runs the share.
