@@ -82,7 +82,7 @@ void CopyGroup::FinishSynced() noexcept {
     if (group.entries[i].file.copy) ++copy_count;
   }
   // The platform owns the order that keeps the lines true after a power cut; they come after.
-  OutputFile::CommitAll(group.copies, copy_count, group.results, worker_);
+  OutputFile::CommitAll(group.copies, copy_count, group.results, worker_.Runner());
   std::size_t copy = 0;
   for (std::size_t i = 0; i < group.count; ++i) {
     Entry& entry = group.entries[i];

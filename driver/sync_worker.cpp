@@ -11,9 +11,10 @@ SyncWorker::~SyncWorker() {
   for (std::size_t i = 0; i < started_; ++i) threads_[i]->join();
 }
 
-void SyncWorker::RunInShares(OutputFile* const* files, std::size_t count, Step step) noexcept {
-  Start(files, count, step);
-  Wait();
+void SyncWorker::RunInShares(void* worker, OutputFile* const* files, std::size_t count, Step step) {
+  auto* self = static_cast<SyncWorker*>(worker);
+  self->Start(files, count, step);
+  self->Wait();
 }
 
 void SyncWorker::Start(OutputFile* const* files, std::size_t count, Step step) noexcept {

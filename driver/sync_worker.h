@@ -20,7 +20,7 @@ namespace btndim {
 // at a time. Where no thread can be had (no memory for one, say), Start() syncs the group
 // itself. The threads take the signal mask of the thread that first calls Start(): started while
 // a StopRequest lives, they never take a stop signal.
-class SyncWorker final : public ShareRunner {
+class SyncWorker {
  public:
   SyncWorker() = default;
   SyncWorker(const SyncWorker&) = delete;
@@ -34,9 +34,9 @@ class SyncWorker final : public ShareRunner {
     Start(files, count, &OutputFile::SyncAll);
   }
 
-  // Runs `step` over the files, a share a thread, and returns once all are done. REQUIRES: no
-  // group in hand.
-  void RunInShares(OutputFile* const* files, std::size_t count, Step step) noexcept override;
+  // Runs a step over files, a share a thread, and returns once all are done (for
+  // OutputFile::CommitAll). REQUIRES: no group in hand when it runs.
+  [[nodiscard]] ShareRunner Runner() noexcept { return ShareRunner{&RunInShares, this}; }
 
   // True when no group is in hand: the last one started is synced.
   [[nodiscard]] bool Done() noexcept;
@@ -47,6 +47,9 @@ class SyncWorker final : public ShareRunner {
  private:
   static constexpr std::size_t kThreads = 8;
 
+  using Step = ShareRunner::Step;
+
+  static void RunInShares(void* worker, OutputFile* const* files, std::size_t count, Step step);
   void Start(OutputFile* const* files, std::size_t count, Step step) noexcept;
   void Loop(std::size_t share) noexcept;
 

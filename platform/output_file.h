@@ -12,14 +12,18 @@ class OutputFile;
 
 // Runs `step` over a run of files, split among the caller's threads where it has some, a share
 // each, and returns once every share is done: what CommitAll() waits for the disk with, file by
-// file, so that the disk has them all at once.
-class ShareRunner {
- public:
+// file, so that the disk has them all at once. A function and its owner rather than a virtual
+// call, so nothing in the run checks a type at run time.
+struct ShareRunner {
   using Step = void (*)(OutputFile* const* files, std::size_t count);
-  virtual void RunInShares(OutputFile* const* files, std::size_t count, Step step) noexcept = 0;
+  using Run = void (*)(void* owner, OutputFile* const* files, std::size_t count, Step step);
 
- protected:
-  ~ShareRunner() = default;
+  void RunInShares(OutputFile* const* files, std::size_t count, Step step) const {
+    run(owner, files, count, step);
+  }
+
+  Run run;
+  void* owner;
 };
 
 enum class CommitResult {
@@ -73,7 +77,7 @@ class OutputFile {
   // folder. Nothing may tell of a named file before this returns. The file-by-file syncs after
   // naming run through `runner`.
   static void CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
-                        ShareRunner& runner) noexcept;
+                        const ShareRunner& runner) noexcept;
 
   // Gives the written file its name, in one step that fails if anything at all exists under it
   // (a file, a folder, a link, even a dangling one): nothing is ever replaced or followed. The

@@ -216,7 +216,7 @@ void OutputFile::SyncOnceNamed() noexcept {
 }
 
 void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
-                           ShareRunner& runner) noexcept {
+                           const ShareRunner& runner) noexcept {
   bool named = false;
   bool again = false;
   for (std::size_t i = 0; i < count; ++i) {

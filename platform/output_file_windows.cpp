@@ -152,7 +152,7 @@ CommitResult OutputFile::Commit() {
 }
 
 void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
-                           ShareRunner& /*runner*/) noexcept {
+                           const ShareRunner& /*runner*/) noexcept {
   // NTFS logs a rename as it makes it, and Windows offers no flush of a folder to a program
   // without administrator rights: each copy's own flush, before its name, is what can be done.
   for (std::size_t i = 0; i < count; ++i) results[i] = files[i]->Commit();
