@@ -25,19 +25,30 @@ export WINEPREFIX=$prefix
 
 copies=$(($(cd "$work/icons" && find . -maxdepth 1 -name 'DIS*' | wc -l) - before))
 ((copies > 0)) || fail "btndim.exe made no copy"
-# Each rename of a temporary file onto a copy's name must follow an fsync of that file.
+# Each rename of a temporary file onto a copy's name must follow an fsync of that file. With
+# several threads, strace splits a call into its start ("<unfinished ...>", which names the
+# file) and its end ("<... fsync resumed>", which gives the result), by process number.
 awk -v copies="$copies" '
-  /fsync\(|fdatasync\(/ && / = 0/ {
-    if (match($0, /<[^>]*\.btndim-[^>]*\.tmp>/)) synced[substr($0, RSTART + 1, RLENGTH - 2)] = 1
-  }
-  /rename/ && / = 0/ && /\/DIS[^"\/]*"/ {
+  function renamed(line) {
+    if (line !~ /\/DIS[^"\/]*"/) return
     named++
-    if (!match($0, /"[^"]*\.btndim-[^"]*\.tmp"/)) { print "a copy named not from a temporary file: " $0; bad++; next }
-    from = substr($0, RSTART + 1, RLENGTH - 2)
+    if (!match(line, /"[^"]*\.btndim-[^"]*\.tmp"/)) { print "a copy named not from a temporary file: " line; bad++; return }
+    from = substr(line, RSTART + 1, RLENGTH - 2)
     found = 0
     for (path in synced) if (length(path) >= length(from) && substr(path, length(path) - length(from) + 1) == from) found = 1
-    if (!found) { print "named before any fsync of it: " $0; bad++ }
+    if (!found) { print "named before any fsync of it: " line; bad++ }
   }
+  /fsync\(|fdatasync\(/ && match($0, /<[^>]*\.btndim-[^>]*\.tmp>/) {
+    path = substr($0, RSTART + 1, RLENGTH - 2)
+    if (/ = 0$/) synced[path] = 1
+    else if (/<unfinished/) syncing[$1] = path
+  }
+  /<\.\.\. (fsync|fdatasync) resumed>/ && / = 0$/ && ($1 in syncing) { synced[syncing[$1]] = 1; delete syncing[$1] }
+  /rename/ && !/resumed>/ {
+    if (/ = 0$/) renamed($0)
+    else if (/<unfinished/) renaming[$1] = $0
+  }
+  /<\.\.\. rename[a-z0-9]* resumed>/ && / = 0$/ && ($1 in renaming) { renamed(renaming[$1]); delete renaming[$1] }
   END {
     printf "flush_trace: %d copies, %d renamed onto their names, %d without an fsync before\n", copies, named, bad
     if (named != copies || bad > 0) exit 1
