@@ -304,7 +304,14 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir, const LaunchO
     ADD_FAILURE() << "cannot create a pseudo-terminal";
     return;
   }
-  const std::string slave_name = ::ptsname(master_);
+  // ptsname() hands out one buffer to every thread; trials that start sessions side by side
+  // would open each other's terminals.
+  char slave_buffer[128];
+  if (::ptsname_r(master_, slave_buffer, sizeof slave_buffer) != 0) {
+    ADD_FAILURE() << "cannot name the pseudo-terminal";
+    return;
+  }
+  const std::string slave_name = slave_buffer;
   if (options.hold_terminal) {
     held_slave_ = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   }
