@@ -59,7 +59,8 @@ void CopyGroup::HandOver() noexcept {
     FinishSynced();
   }
   Group& group = *making_;
-  std::size_t copy_count = 0;
+  std::size_t& copy_count = group.copy_count;
+  copy_count = 0;
   for (std::size_t i = 0; i < group.count; ++i) {
     if (group.entries[i].file.copy) group.copies[copy_count++] = &*group.entries[i].file.copy;
   }
@@ -77,12 +78,8 @@ void CopyGroup::HandOver() noexcept {
 void CopyGroup::FinishSynced() noexcept {
   Group& group = *synced_;
   synced_ = nullptr;
-  std::size_t copy_count = 0;
-  for (std::size_t i = 0; i < group.count; ++i) {
-    if (group.entries[i].file.copy) ++copy_count;
-  }
   // The platform owns the order that keeps the lines true after a power cut; they come after.
-  OutputFile::CommitAll(group.copies, copy_count, group.results, worker_.Runner());
+  OutputFile::CommitAll(group.copies, group.copy_count, group.results, worker_.Runner());
   std::size_t copy = 0;
   for (std::size_t i = 0; i < group.count; ++i) {
     Entry& entry = group.entries[i];

@@ -57,6 +57,7 @@ class CopyGroup {
     bool left_behind_by_a_kill = false;
     std::chrono::steady_clock::time_point first_copy;
     OutputFile* copies[kMostEntries];  // what the worker syncs, in the entries' order
+    std::size_t copy_count = 0;        // how many of `copies` there are, once handed over
     CommitResult results[kMostEntries];
   };
 

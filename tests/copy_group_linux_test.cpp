@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -107,12 +109,12 @@ class CopyGroupTest : public ::testing::Test {
     g_gate.shut = false;
     g_gate.changed.notify_all();
   }
-  // Waits until `count` syncs came to the gate, or passed it; false after 10 s.
-  static bool WaitFor(int count, bool passed) {
+  // Waits until `count` syncs came to the gate, or passed it; false after `limit`.
+  static bool WaitFor(int count, bool passed,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     std::unique_lock<std::mutex> lock(g_gate.mutex);
-    return g_gate.changed.wait_for(lock, std::chrono::seconds(10), [&] {
-      return (passed ? g_gate.passed : g_gate.arrived) >= count;
-    });
+    return g_gate.changed.wait_for(
+        lock, limit, [&] { return (passed ? g_gate.passed : g_gate.arrived) >= count; });
   }
   static std::string Console() {
     const std::lock_guard<std::mutex> lock(g_gate.mutex);
@@ -132,6 +134,14 @@ class CopyGroupTest : public ::testing::Test {
   const TempDir dir_;
   const ScopedChdir in_dir_{dir_.path()};
 };
+
+// How many descriptors this process holds open.
+int OpenDescriptors() {
+  std::error_code error;
+  const auto count = std::distance(std::filesystem::directory_iterator("/proc/self/fd", error),
+                                   std::filesystem::directory_iterator());
+  return static_cast<int>(count);
+}
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -166,6 +176,7 @@ TEST_F(CopyGroupTest, LinesWithoutACopyWaitForTheGroupBeingSyncedAndThoseQueuedB
 
 TEST_F(CopyGroupTest, TheNextGroupWaitsForTheOneBeingSynced) {
   std::vector<std::string> expected;
+  const int before = OpenDescriptors();
   // The run, on a thread of its own: its second group's hand-over waits at the gate too.
   std::thread run([&] {
     CopyGroup group(kMostOpen);
@@ -178,13 +189,15 @@ TEST_F(CopyGroupTest, TheNextGroupWaitsForTheOneBeingSynced) {
     expected.push_back(Line("icon" + std::to_string(10 + i) + ".tga", kSucceeded));
   }
   ASSERT_TRUE(WaitFor(kShare, false));
-  // Long enough for the second group to fill and be handed over, were it not held.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  {
-    const std::lock_guard<std::mutex> lock(g_gate.mutex);
-    EXPECT_EQ(g_gate.arrived, kShare) << "a second group was synced while the first was in hand";
-    EXPECT_EQ(g_gate.console, "");
+  // The second group is full once both groups' copies are open, each on a descriptor of its own;
+  // a hand-over that did not wait would bring its syncs to the gate right after.
+  for (int tries = 0; OpenDescriptors() < before + 2 * kShare && tries < 10'000; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  EXPECT_GE(OpenDescriptors(), before + 2 * kShare) << "the second group was never made";
+  EXPECT_FALSE(WaitFor(kShare + 1, false, std::chrono::seconds(1)))
+      << "a second group was synced while the first was in hand";
+  EXPECT_EQ(Console(), "");
   Open();
   run.join();
   EXPECT_EQ(Console(), Lines(expected));
