@@ -1,17 +1,20 @@
 // durable_bench: what it costs btndim to put its copies on the disk, beside the least that could
 // do it, in one run:
-//   - btndim on a quiet file system, beside the durable floor (`floor --syncfs`: the same bytes
-//     into the same new files, then one sync of the file system) and beside btndim's order with
-//     each copy synced alone (`floor --durable`);
+//   - btndim on a quiet file system, beside two durable floors (`floor --syncfs`: the same bytes
+//     into the same new files, then one sync of the file system; and the same on four threads,
+//     `floor --syncfs --threads 4`), and beside btndim's order with each copy synced alone
+//     (`floor --durable`); btndim is compared with the faster floor of each round;
 //   - the same two btndim variants on a file system where another program (a writer of our own,
 //     as dd would be) has just left gigabytes unwritten: a sync of the whole file system waits
 //     for all of them, a sync of one's own files does not.
 // On the work folder's file system (default: under the system's temporary folder) and, run as
-// root, on ext4, xfs and btrfs images on loop devices made in the work folder. Each timed run
+// root, on ext4 (with its journal and without), xfs and btrfs images on loop devices made in the
+// work folder. Each timed run
 // gets a fresh copy of its folder, synced; the variants of a round run in a shuffled order.
 //
 // durable_bench --btndim PATH --floor PATH [--icons 10000] [--writer-icons 1000]
-//               [--writer-mb 1500] [--runs 5] [--work DIR] [--images ext4,xfs,btrfs]
+//               [--writer-mb 1500] [--runs 5] [--work DIR]
+//               [--images ext4,ext4-nojournal,xfs,btrfs]
 //               [--out FILE]
 
 #include <fcntl.h>
@@ -53,14 +56,14 @@ struct Options {
   int runs = 5;
   fs::path work;
   fs::path out = "durable-bench-results.txt";
-  std::vector<std::string> images = {"ext4", "xfs", "btrfs"};
+  std::vector<std::string> images = {"ext4", "ext4-nojournal", "xfs", "btrfs"};
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "durable_bench: %s\nusage: durable_bench --btndim PATH --floor PATH [--icons N] "
                "[--writer-icons N] [--writer-mb N] [--runs N] [--work DIR] [--images "
-               "ext4,xfs,btrfs] [--out FILE]\n",
+               "ext4,ext4-nojournal,xfs,btrfs] [--out FILE]\n",
                why);
   std::exit(2);
 }
@@ -111,6 +114,19 @@ void Remove(const fs::path& path) {
   fs::remove_all(path, ignored);
 }
 
+// The mkfs command for an image of `type` ("ext4-nojournal": ext4 made without its journal),
+// which writes its inode tables at once, so no thread of the kernel writes them during a run.
+std::vector<std::string> MkfsOf(const std::string& type, const fs::path& image) {
+  if (type == "ext4" || type == "ext4-nojournal") {
+    std::vector<std::string> mkfs = {"mkfs.ext4", "-F", "-q", "-E",
+                                     "lazy_itable_init=0,lazy_journal_init=0"};
+    if (type == "ext4-nojournal") mkfs.insert(mkfs.end(), {"-O", "^has_journal"});
+    mkfs.push_back(image.string());
+    return mkfs;
+  }
+  return {"mkfs." + type, "-f", "-q", image.string()};
+}
+
 // A file system of `type` in a sparse image in `dir`, mounted on a loop device while it lives.
 class LoopImage {
  public:
@@ -123,7 +139,7 @@ class LoopImage {
     }
     // Room for the writer's data, the folder, its fresh copy and the copies.
     fs::resize_file(image_, std::uintmax_t{8} << 30);
-    mounted_ = Run({"mkfs." + type, type == "ext4" ? "-F" : "-f", "-q", image_.string()}, dir) &&
+    mounted_ = Run(MkfsOf(type, image_), dir) &&
                Run({"mount", "-o", "loop", image_.string(), mount_point_.string()}, dir);
   }
   LoopImage(const LoopImage&) = delete;
@@ -155,16 +171,20 @@ void LeaveUnwritten(const fs::path& path, long mb) {
 
 struct Variant {
   const char* label;
-  const char* floor_argument;  // null: btndim
+  std::vector<std::string> floor_arguments;  // none: btndim
 };
 
-const Variant kBtndim{"btndim", nullptr};
-const Variant kDurableFloor{"durable floor (one syncfs)", "--syncfs"};
-const Variant kEachSynced{"each copy synced alone", "--durable"};
+const Variant kBtndim{"btndim", {}};
+const Variant kDurableFloor{"durable floor (one syncfs)", {"--syncfs"}};
+const Variant kFourThreadFloor{"durable floor, four threads (one syncfs)",
+                               {"--syncfs", "--threads", "4"}};
+const Variant kEachSynced{"each copy synced alone", {"--durable"}};
 
 std::vector<std::string> CommandOf(const Variant& variant, const Options& options) {
-  if (variant.floor_argument == nullptr) return {options.btndim};
-  return {options.floor, variant.floor_argument};
+  if (variant.floor_arguments.empty()) return {options.btndim};
+  std::vector<std::string> command = {options.floor};
+  command.insert(command.end(), variant.floor_arguments.begin(), variant.floor_arguments.end());
+  return command;
 }
 
 // Times each variant `runs` times on fresh copies of a folder of `icons` icons in `where`;
@@ -204,15 +224,20 @@ std::vector<std::vector<double>> TimeRounds(const fs::path& where,
 
 void Measure(const std::string& name, const fs::path& where, const Options& options,
              Report& report) {
-  const std::vector<Variant> quiet = {kBtndim, kDurableFloor, kEachSynced};
+  const std::vector<Variant> quiet = {kBtndim, kDurableFloor, kFourThreadFloor, kEachSynced};
   const auto quiet_seconds = TimeRounds(where, quiet, options.icons, 0, options);
   for (std::size_t v = 0; v < quiet.size(); ++v) {
     report.Line(Format("| %s | %d icons, quiet | %s | %.3f |", name.c_str(), options.icons,
                        quiet[v].label, Median(quiet_seconds[v])));
   }
-  const Spread to_floor = PairedRatios(quiet_seconds[0], quiet_seconds[1]);
+  // The faster of the two floors in each round.
+  std::vector<double> faster_floor;
+  for (std::size_t round = 0; round < quiet_seconds[1].size(); ++round) {
+    faster_floor.push_back(std::min(quiet_seconds[1][round], quiet_seconds[2][round]));
+  }
+  const Spread to_floor = PairedRatios(quiet_seconds[0], faster_floor);
   report.Line(
-      Format("| %s | %d icons, quiet | btndim / durable floor, round by round | %.2f "
+      Format("| %s | %d icons, quiet | btndim / faster durable floor, round by round | %.2f "
              "(%.2f to %.2f) |",
              name.c_str(), options.icons, to_floor.median, to_floor.low, to_floor.high));
 

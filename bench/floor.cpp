@@ -10,14 +10,20 @@
 //
 // floor --syncfs: the same bytes into the same new files, and then one sync of the whole file
 // system (syncfs): the least that puts them all on the disk, whatever else that sync waits for.
+//
+// floor --syncfs --threads N: the same, the entries split among N threads that make copies at
+// once, then one syncfs: the least a program making copies on several threads could cost.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "image/size_limit.h"
 
@@ -42,38 +48,74 @@ void Publish(const std::string& name, const unsigned char* bytes, long size, boo
   ::close(out);
 }
 
+// Makes the copy of the icon `name`, reading it through `buffer`.
+void MakeCopy(const char* name, unsigned char* buffer, std::size_t room, bool durable) {
+  const int in = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return;
+  struct stat info {};
+  if (::fstat(in, &info) == 0 && S_ISREG(info.st_mode)) {
+    const ssize_t got = ::read(in, buffer, room);
+    const long width = got >= 16 ? buffer[12] | buffer[13] << 8 : 0;
+    const long height = got >= 16 ? buffer[14] | buffer[15] << 8 : 0;
+    const long size = 18 + 4 * width * height;
+    if (got >= 16 && width <= btndim::kSizeLimit && height <= btndim::kSizeLimit && got >= size) {
+      // Look before writing, so that a copy that exists costs no write.
+      const std::string copy_name = std::string("DIS") + name;
+      const int existing = ::open(copy_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (existing >= 0) {
+        ::close(existing);
+      } else {
+        Publish(copy_name, buffer, size, durable);
+      }
+    }
+  }
+  ::close(in);
+}
+
+// Page-aligned, as btndim's buffers are: on some processors the copy into the file's pages is
+// several times slower from a buffer that starts just before a page boundary.
+struct alignas(4096) Buffer {
+  unsigned char bytes[16 + 2 + 4 * btndim::kSizeLimit * btndim::kSizeLimit];
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool durable = argc > 1 && std::strcmp(argv[1], "--durable") == 0;
-  const bool sync_all = argc > 1 && std::strcmp(argv[1], "--syncfs") == 0;
+  bool durable = false;
+  bool sync_all = false;
+  long threads = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--durable") == 0) durable = true;
+    if (std::strcmp(argv[i], "--syncfs") == 0) sync_all = true;
+    if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) threads = std::atol(argv[++i]);
+  }
+  if (threads < 1) return 2;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return 1;
-  // Page-aligned, as btndim's buffers are: on some processors the copy into the file's pages is
-  // several times slower from a buffer that starts just before a page boundary.
-  alignas(4096) static unsigned char buffer[16 + 2 + 4 * btndim::kSizeLimit * btndim::kSizeLimit];
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!EndsWithTga(entry->d_name) || std::strncmp(entry->d_name, "DIS", 3) == 0) continue;
-    const int in = ::open(entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) continue;
-    struct stat info {};
-    if (::fstat(in, &info) == 0 && S_ISREG(info.st_mode)) {
-      const ssize_t got = ::read(in, buffer, sizeof buffer);
-      const long width = got >= 16 ? buffer[12] | buffer[13] << 8 : 0;
-      const long height = got >= 16 ? buffer[14] | buffer[15] << 8 : 0;
-      const long size = 18 + 4 * width * height;
-      if (got >= 16 && width <= btndim::kSizeLimit && height <= btndim::kSizeLimit && got >= size) {
-        // Look before writing, so that a copy that exists costs no write.
-        const std::string copy_name = std::string("DIS") + entry->d_name;
-        const int existing = ::open(copy_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (existing >= 0) {
-          ::close(existing);
-        } else {
-          Publish(copy_name, buffer, size, durable);
-        }
+  if (threads == 1) {
+    static Buffer buffer;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (!EndsWithTga(entry->d_name) || std::strncmp(entry->d_name, "DIS", 3) == 0) continue;
+      MakeCopy(entry->d_name, buffer.bytes, sizeof buffer.bytes, durable);
+    }
+  } else {
+    // The listing first, then a share of it a thread.
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (EndsWithTga(entry->d_name) && std::strncmp(entry->d_name, "DIS", 3) != 0) {
+        names.emplace_back(entry->d_name);
       }
     }
-    ::close(in);
+    std::vector<Buffer> buffers(static_cast<std::size_t>(threads));
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < buffers.size(); ++t) {
+      workers.emplace_back([&names, &buffers, t, durable] {
+        for (std::size_t i = t; i < names.size(); i += buffers.size()) {
+          MakeCopy(names[i].c_str(), buffers[t].bytes, sizeof buffers[t].bytes, durable);
+        }
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
   }
   if (durable) ::fsync(::dirfd(dir));
   if (sync_all) ::syncfs(::dirfd(dir));
