@@ -13,11 +13,11 @@ SyncWorker::~SyncWorker() {
 
 void SyncWorker::RunInShares(void* worker, OutputFile* const* files, std::size_t count, Step step) {
   auto* self = static_cast<SyncWorker*>(worker);
-  self->Start(files, count, step);
+  self->Start(files, count, SyncStep{step, true});
   self->Wait();
 }
 
-void SyncWorker::Start(OutputFile* const* files, std::size_t count, Step step) noexcept {
+void SyncWorker::Start(OutputFile* const* files, std::size_t count, SyncStep step) noexcept {
   if (!tried_) {
     tried_ = true;
     try {
@@ -28,14 +28,15 @@ void SyncWorker::Start(OutputFile* const* files, std::size_t count, Step step) n
     }
   }
   if (started_ == 0) {
-    step(files, count);
+    step.step(files, count);
     return;
   }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     files_ = files;
     count_ = count;
-    step_ = step;
+    step_ = step.step;
+    in_shares_ = step.in_shares;
     ++group_;
     unfinished_ = started_;
   }
@@ -61,8 +62,9 @@ void SyncWorker::Loop(std::size_t share) noexcept {
     if (group_ == seen) return;  // the end, with no group in hand
     seen = group_;
     // The shares split the group as evenly as the threads that run allow.
-    const std::size_t begin = count_ * share / started_;
-    const std::size_t end = count_ * (share + 1) / started_;
+    const std::size_t shares = in_shares_ ? started_ : 1;
+    const std::size_t begin = share < shares ? count_ * share / shares : count_;
+    const std::size_t end = share < shares ? count_ * (share + 1) / shares : count_;
     OutputFile* const* const files = files_;
     const Step step = step_;
     // The disk is waited for without the lock, so the run can ask how far it got.

@@ -6,8 +6,10 @@
 namespace btndim {
 
 // Puts the names given in `folder` so far on stable storage, so a power cut after this takes
-// none of them away. False if the system reported a failure.
-[[nodiscard]] bool SyncFolder(const std::string& folder);
+// none of them away; with `whole_file_system_first`, all that its file system holds unwritten
+// first (syncfs), which some file systems need to write the files' link counts and the room
+// they take (ext4 without a journal). False if the system reported a failure.
+[[nodiscard]] bool SyncFolder(const std::string& folder, bool whole_file_system_first = false);
 
 }  // namespace btndim
 

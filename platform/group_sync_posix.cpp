@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/unique_fd_posix.h"
+#include "platform/unwritten_bytes_posix.h"
 
 namespace btndim {
 
@@ -32,6 +33,30 @@ GroupSync GroupSyncFor(unsigned long file_system_type, bool journalled) {
   static_cast<void>(file_system_type);
   static_cast<void>(journalled);
   return GroupSync::kEachFile;
+#endif
+}
+
+FileSystemSync FileSystemSyncFor(unsigned long file_system_type, bool journalled, std::uint64_t own,
+                                 std::optional<std::uint64_t> unwritten) {
+#ifdef __linux__
+  // What else a sync of the file system may have to write, beyond the group's own bytes: at
+  // most as much again and a few MiB (a quiet system's logs), so that it costs at worst about
+  // what the group's own bytes do, whatever the disk's speed.
+  constexpr std::uint64_t kSlack = std::uint64_t{4} << 20;
+  FileSystemSync way = FileSystemSync::kNone;
+  if (file_system_type == BTRFS_SUPER_MAGIC) way = FileSystemSync::kBeforeNames;
+  if (file_system_type == EXT4_SUPER_MAGIC && !journalled) {
+    way = FileSystemSync::kBeforeAndAfterNames;
+  }
+  if (!unwritten) return FileSystemSync::kNone;
+  const std::uint64_t beyond = *unwritten > own ? *unwritten - own : 0;
+  return beyond <= own + kSlack ? way : FileSystemSync::kNone;
+#else
+  static_cast<void>(file_system_type);
+  static_cast<void>(journalled);
+  static_cast<void>(own);
+  static_cast<void>(unwritten);
+  return FileSystemSync::kNone;
 #endif
 }
 
@@ -96,6 +121,21 @@ GroupSync GroupSyncOf(int fd) {
 #else
   static_cast<void>(fd);
   return GroupSync::kEachFile;
+#endif
+}
+
+FileSystemSync FileSystemSyncOf(int fd, std::uint64_t own) {
+#ifdef __linux__
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return FileSystemSync::kNone;
+  const auto type = static_cast<unsigned long>(info.f_type);
+  if (type != BTRFS_SUPER_MAGIC && type != EXT4_SUPER_MAGIC) return FileSystemSync::kNone;
+  return FileSystemSyncFor(type, type == EXT4_SUPER_MAGIC && HoldsAJournal(fd), own,
+                           UnwrittenBytes("/proc/meminfo"));
+#else
+  static_cast<void>(fd);
+  static_cast<void>(own);
+  return FileSystemSync::kNone;
 #endif
 }
 

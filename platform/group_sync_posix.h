@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace btndim {
 
@@ -42,7 +44,35 @@ enum class GroupSync {
 // buffers of its own, so it takes no memory.
 [[nodiscard]] bool Ext4HasJournal(dev_t device, const char* sys);
 
-// How many descriptors GroupSyncOf() may hold open at once: the journal's look-up opens one.
+// Where one sync of the whole file system (syncfs) puts a group of copies on the disk for less
+// than the group's own way: where a file system commits each file's sync by itself (btrfs's
+// log; ext4 without a journal writing each file's inode and flushing the disk's cache alone),
+// one sync of the file system writes them all at once. It also waits for everything else the
+// file system holds unwritten, so it pays only while there is little of that.
+enum class FileSystemSync {
+  kNone,  // the group's own way (GroupSyncOf)
+  // Before the copies are named: btrfs, whose sync commits a transaction that holds the copies
+  // whole; once named, the folder's own sync logs the names.
+  kBeforeNames,
+  // Before the copies are named, and again after: ext4 without a journal, where only that
+  // second one writes their link counts and the room they take; the folder's own sync then
+  // flushes its last writes from the disk's cache.
+  kBeforeAndAfterNames,
+};
+
+// The FileSystemSync for a group of copies of `own` bytes in all, on a file system of kind
+// `file_system_type` (with a journal or not: `journalled`), while the system as a whole holds
+// `unwritten` bytes not yet on the disk (UnwrittenBytes(): an upper bound for any one file
+// system). kNone where that cannot be told.
+[[nodiscard]] FileSystemSync FileSystemSyncFor(unsigned long file_system_type, bool journalled,
+                                               std::uint64_t own,
+                                               std::optional<std::uint64_t> unwritten);
+
+// FileSystemSyncFor() for the file system that holds the open file `fd`, now.
+[[nodiscard]] FileSystemSync FileSystemSyncOf(int fd, std::uint64_t own);
+
+// How many descriptors GroupSyncOf() and FileSystemSyncOf() may hold open at once: the
+// journal's look-up opens one, and so does the read of the system's figures, one after the other.
 inline constexpr std::size_t kGroupSyncDescriptors = 1;
 
 }  // namespace btndim

@@ -26,6 +26,13 @@ struct ShareRunner {
   void* owner;
 };
 
+// How a group of files is put on its way to stable storage: `step` over them all, split among
+// the caller's threads, a share each (`in_shares`), or run over the whole group on one thread.
+struct SyncStep {
+  ShareRunner::Step step;
+  bool in_shares;
+};
+
 enum class CommitResult {
   kOk,
   kNotNamed,    // the name could not be given: something exists under it, or it is not a valid name
@@ -68,6 +75,14 @@ class OutputFile {
   // as nothing else touches them meanwhile.
   static void SyncAll(OutputFile* const* files, std::size_t count) noexcept;
 
+  // How the written files of `files`, in one folder, are best put on their way to stable
+  // storage now: SyncAll() in shares, or, where one sync of the whole file system costs less
+  // (POSIX: btrfs and ext4 without a journal, while the system holds little else unwritten; see
+  // FileSystemSync), that sync, on one thread, after which CommitAll() does what the file
+  // system needs once the files are named. Asked for each group anew, since another program may
+  // start writing at any time. Run the step before anything else touches the files.
+  [[nodiscard]] static SyncStep SyncStepFor(OutputFile* const* files, std::size_t count) noexcept;
+
   // Names each file of `files` in turn (as Commit() does, results[i] for files[i]), then makes
   // the names durable too, and with them anything of the files a file system keeps with a name:
   // on POSIX, one sync of the folder they lie in, which must be the same for all; should that
@@ -107,6 +122,8 @@ class OutputFile {
   [[nodiscard]] CommitResult KeptOnceNamed(CommitResult named) noexcept;
   // SyncOnceNamed() for each of a share of files, on the thread that runs the share.
   static void SyncEachOnceNamed(OutputFile* const* files, std::size_t count);
+  // POSIX only: the step SyncStepFor() gives where one sync of the whole file system pays.
+  static void SyncFileSystem(OutputFile* const* files, std::size_t count);
   // Name() once the bytes are synced (`whole`) or could not be: names the file, or closes it
   // for the state to drop.
   [[nodiscard]] CommitResult NameOrDiscard(bool whole);

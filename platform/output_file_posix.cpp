@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -143,6 +144,10 @@ struct OutputFile::State {
   bool sync_once_named = false;
   bool named = false;
   bool synced_once_named = false;
+  // Set by SyncStepFor: whether its bytes go with a sync of the whole file system, and its name
+  // with another (CommitAll).
+  FileSystemSync file_system_sync = FileSystemSync::kNone;
+  std::uint64_t size = 0;  // bytes written
 };
 
 OutputFile::OutputFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -167,6 +172,7 @@ std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
 }
 
 bool OutputFile::Write(const void* data, std::size_t count) {
+  state_->size += count;
   return WriteAll(state_->fd.get(), data, count);
 }
 
@@ -184,6 +190,28 @@ void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
                              : SyncData(file.fd.get());
     files[i]->durability_ = written ? Durability::kSynced : Durability::kFailed;
     file.sync_once_named = way == GroupSync::kEachFileAndItsName && file.temporary_path.empty();
+  }
+}
+
+SyncStep OutputFile::SyncStepFor(OutputFile* const* files, std::size_t count) noexcept {
+  std::uint64_t own = 0;
+  for (std::size_t i = 0; i < count; ++i) own += files[i]->state_->size;
+  // One file's own sync is one commit already.
+  const FileSystemSync way =
+      count > 1 ? FileSystemSyncOf(files[0]->state_->fd.get(), own) : FileSystemSync::kNone;
+  for (std::size_t i = 0; i < count; ++i) files[i]->state_->file_system_sync = way;
+  return way == FileSystemSync::kNone ? SyncStep{&SyncAll, true} : SyncStep{&SyncFileSystem, false};
+}
+
+void OutputFile::SyncFileSystem(OutputFile* const* files, std::size_t count) {
+  if (count == 0) return;
+  // Through the group's first copy, made before any of the group was written: syncfs reports a
+  // failure to write anything of the file system since the descriptor it is given was opened, so
+  // one that came before this sync (a write-back of the kernel's own) is not missed either. It
+  // may be another program's; the group is then not written, which is the safe side.
+  const bool synced = ::syncfs(files[0]->state_->fd.get()) == 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    files[i]->durability_ = synced ? Durability::kSynced : Durability::kFailed;
   }
 }
 
@@ -235,9 +263,14 @@ void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitRe
     }
   }
   // The names, on the disk before anything tells of them (and where the file system's journal
-  // carries the files' bytes, those too). A folder whose sync fails may lose them, or leave them
-  // on bytes that never got there: they are taken away again, and the files were not written.
-  if (named && !SyncFolder(files[0]->state_->folder)) {
+  // carries the files' bytes, those too; on ext4 without a journal, where the bytes went with a
+  // sync of the whole file system, the names and link counts go with another, whose last writes
+  // the folder's sync then flushes from the disk's cache). A folder whose sync fails may lose
+  // them, or leave them on bytes that never got there: they are taken away again, and the files
+  // were not written.
+  // A group with nothing named may have no files at all.
+  if (named && !SyncFolder(files[0]->state_->folder, files[0]->state_->file_system_sync ==
+                                                         FileSystemSync::kBeforeAndAfterNames)) {
     for (std::size_t i = 0; i < count; ++i) {
       if (results[i] != CommitResult::kOk) continue;
       ::unlink(files[i]->state_->path.c_str());

@@ -144,6 +144,10 @@ void OutputFile::SyncAll(OutputFile* const* files, std::size_t count) noexcept {
   }
 }
 
+SyncStep OutputFile::SyncStepFor(OutputFile* const* /*files*/, std::size_t /*count*/) noexcept {
+  return SyncStep{&SyncAll, true};
+}
+
 CommitResult OutputFile::Commit() {
   const CommitResult result = Name();
   // The file is done with either way; what was not named goes with its state.

@@ -58,6 +58,9 @@ struct FileSystem {
   const char* options;
   // Its own check of an image, read-only (the image's path follows); none without a journal.
   std::vector<std::string> check;
+  // Whether btndim may put a group on it with one sync of the whole file system, while the
+  // system holds little else unwritten: such a file system is tried both ways.
+  bool synced_whole_when_quiet = false;
 };
 
 const std::vector<FileSystem>& FileSystems() {
@@ -83,9 +86,10 @@ const std::vector<FileSystem>& FileSystems() {
        {"mkfs.ext4", "-q", "-F", "-O", "^has_journal", "-E", "lazy_itable_init=0"},
        "ext4",
        "",
-       {}},
+       {},
+       true},
       {"xfs", {"mkfs.xfs", "-q", "-f"}, "xfs", "", {"xfs_repair", "-n", "-f"}},
-      {"btrfs", {"mkfs.btrfs", "-q", "-f"}, "btrfs", "", {"btrfs", "check", "--readonly"}},
+      {"btrfs", {"mkfs.btrfs", "-q", "-f"}, "btrfs", "", {"btrfs", "check", "--readonly"}, true},
   };
   return all;
 }
@@ -145,6 +149,9 @@ struct Findings {
 struct Trial {
   const FileSystem* file_system = nullptr;
   bool temporary_names = false;
+  // What the system's figures tell btndim is unwritten (kB), where that chooses its way: the
+  // machine's own figures, which other trials' disks swell, would choose it by chance.
+  std::optional<long> unwritten_kb;
   std::string refusal;
   std::string failure;
   std::size_t steps = 0;
@@ -203,6 +210,7 @@ std::vector<DiskStep> RecordRun(Trial& trial, const Kinds& kinds, const fs::path
   }
   LaunchOptions options;
   options.refuse_unnamed_files = trial.temporary_names;
+  options.races.unwritten_kb = trial.unwritten_kb;
   options.timeout = std::chrono::milliseconds(120'000);
   {
     TerminalSession session(icons, options);
@@ -525,7 +533,16 @@ TEST(CacheLossLinuxTest, EveryCopyIsCompleteOrAbsentAndEveryLineTrueWhenTheCache
       Trial trial;
       trial.file_system = &file_system;
       trial.temporary_names = temporary_names;
-      trials.push_back(trial);
+      if (!file_system.synced_whole_when_quiet || temporary_names || !CanStageRaces()) {
+        trials.push_back(trial);
+        continue;
+      }
+      // Groups of copies with no name: the file system's sync while quiet, each copy's own
+      // beside another program's gigabytes.
+      for (const long kilobytes : {0L, 4L << 20}) {
+        trial.unwritten_kb = kilobytes;
+        trials.push_back(trial);
+      }
     }
   }
   std::vector<std::thread> threads;
@@ -539,15 +556,16 @@ TEST(CacheLossLinuxTest, EveryCopyIsCompleteOrAbsentAndEveryLineTrueWhenTheCache
   }
   for (const Trial& trial : trials) {
     const Findings& f = trial.findings;
-    SCOPED_TRACE(::testing::Message()
-                 << trial.file_system->name
-                 << (trial.temporary_names ? ", temporary names" : ", unnamed files"));
+    const char* naming = trial.temporary_names      ? "temporary names"
+                         : !trial.unwritten_kb      ? "unnamed files"
+                         : *trial.unwritten_kb == 0 ? "unnamed, quiet"
+                                                    : "unnamed, busy";
+    SCOPED_TRACE(::testing::Message() << trial.file_system->name << ", " << naming);
     std::printf(
         "%-19s %-15s %6zu steps %4zu flushes: %3d states, %5d copies judged, %d broken, "
         "%d lying lines, %d checker findings, %d torn, %d folders lost, %d repaired\n",
-        trial.file_system->name, trial.temporary_names ? "temporary names" : "unnamed files",
-        trial.steps, trial.flushes, f.states, f.copies_judged, f.broken_copies, f.lying_lines,
-        f.checker_findings, f.torn, f.folders_lost, f.repaired);
+        trial.file_system->name, naming, trial.steps, trial.flushes, f.states, f.copies_judged,
+        f.broken_copies, f.lying_lines, f.checker_findings, f.torn, f.folders_lost, f.repaired);
     EXPECT_EQ(trial.failure, "");
     EXPECT_GT(f.states, 0);
     EXPECT_EQ(f.failures, std::vector<std::string>());

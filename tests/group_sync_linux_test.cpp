@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/group_sync_posix.h"
+#include "platform/unwritten_bytes_posix.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -97,6 +98,80 @@ TEST(GroupSyncLinuxTest, TheJournalIsFoundOnlyWhereTheKernelNamesItsThread) {
       }
     }
     EXPECT_EQ(Ext4HasJournal(makedev(7, 3), sys.path().c_str()), c.journalled);
+  }
+}
+
+TEST(GroupSyncLinuxTest, OneSyncOfTheFileSystemOnlyWhereEachFileCommitsAloneAndLittleElseWaits) {
+  // A group of 4 MiB: the file system's sync must not wait for much more than that, and where
+  // the figure is missing it is taken for the worst.
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  constexpr std::uint64_t kOwn = 4 * kMiB;
+  constexpr FileSystemSync kNone = FileSystemSync::kNone;
+  constexpr FileSystemSync kBefore = FileSystemSync::kBeforeNames;
+  constexpr FileSystemSync kBeforeAndAfter = FileSystemSync::kBeforeAndAfterNames;
+  struct Case {
+    const char* what;
+    unsigned long type;
+    bool journalled;
+    std::optional<std::uint64_t> unwritten;
+    FileSystemSync way;
+  };
+  const Case kCases[] = {
+      {"btrfs, quiet", BTRFS_SUPER_MAGIC, true, kOwn + kMiB, kBefore},
+      {"btrfs, the group's own bytes already being written", BTRFS_SUPER_MAGIC, true, 0, kBefore},
+      {"btrfs, as much again and 4 MiB beside the group", BTRFS_SUPER_MAGIC, true, 12 * kMiB,
+       kBefore},
+      {"btrfs, a little more than that", BTRFS_SUPER_MAGIC, true, 12 * kMiB + 1, kNone},
+      {"btrfs, beside a writer's 1.5 GiB", BTRFS_SUPER_MAGIC, true, 1536 * kMiB, kNone},
+      {"btrfs, no figures", BTRFS_SUPER_MAGIC, true, std::nullopt, kNone},
+      {"ext4 without a journal, quiet", EXT4_SUPER_MAGIC, false, kOwn, kBeforeAndAfter},
+      {"ext4 without a journal, beside a writer", EXT4_SUPER_MAGIC, false, 1536 * kMiB, kNone},
+      // The journal's commit already takes the group at once, waiting for nothing else.
+      {"ext4 with its journal", EXT4_SUPER_MAGIC, true, kOwn, kNone},
+      {"xfs", XFS_SUPER_MAGIC, false, kOwn, kNone},
+      // Untried: their syncs of a whole file system may flush nothing to a server's disk.
+      {"NFS", NFS_SUPER_MAGIC, false, kOwn, kNone},
+      {"FUSE", FUSE_SUPER_MAGIC, false, kOwn, kNone},
+      {"f2fs", F2FS_SUPER_MAGIC, false, kOwn, kNone},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FileSystemSyncFor(c.type, c.journalled, kOwn, c.unwritten), c.way);
+  }
+}
+
+TEST(GroupSyncLinuxTest, TheSystemsUnwrittenBytesAreItsDirtyPagesAndThoseBeingWritten) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> text;  // nothing: no such file
+    std::optional<std::uint64_t> bytes;
+  };
+  const Case kCases[] = {
+      {"as Linux gives them",
+       "MemTotal:       16318508 kB\nMemFree:         1022344 kB\nDirty:              1560 kB\n"
+       "Writeback:            24 kB\nWritebackTmp:          0 kB\n",
+       (1560 + 24) * std::uint64_t{1024}},
+      {"the last line without its end", "Dirty:  7 kB\nWriteback: 1 kB", 8 * std::uint64_t{1024}},
+      {"only the temporary write-back", "Dirty:  7 kB\nWritebackTmp: 1 kB\n", std::nullopt},
+      {"no dirty pages line", "Writeback: 1 kB\n", std::nullopt},
+      {"not a figure", "Dirty: many kB\nWriteback: 1 kB\n", std::nullopt},
+      {"a figure too big to count in bytes", "Dirty: 99999999999999999999 kB\nWriteback: 0 kB\n",
+       std::nullopt},
+      {"an empty file", "", std::nullopt},
+      {"no file", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const testing::TempDir dir;
+    const std::filesystem::path meminfo = dir / "meminfo";
+    if (c.text) {
+      testing::WriteFile(meminfo, std::vector<std::uint8_t>(c.text->begin(), c.text->end()));
+    }
+    EXPECT_EQ(UnwrittenBytes(meminfo.c_str()), c.bytes);
+  }
+  // The machine's own, where it has them.
+  if (std::filesystem::exists("/proc/meminfo")) {
+    EXPECT_TRUE(UnwrittenBytes("/proc/meminfo"));
   }
 }
 

@@ -194,16 +194,22 @@ TEST_F(PublicationRaceTest, CopiesWhoseBytesOrNamesDidNotReachTheDiskAreNotNamed
   // each copy's write-back is waited for, then the folder's sync commits bytes and names
   // together. Should either fail (a disk that failed to write), no copy may keep a name or be
   // told of as made, since its bytes may never reach the disk.
+  // Where one sync of the whole file system puts a group on the disk (ext4 without a journal,
+  // here in name only, on a quiet system), either of its two syncs, before the names and after,
+  // may fail too.
   struct Case {
     const char* what;
     bool failing_disk;
     bool failing_folder_sync;
+    int failing_file_system_sync;
     bool temporary_names;
   };
   const Case kCases[] = {
-      {"the copies' write-back fails", true, false, false},
-      {"the folder's sync fails", false, true, false},
-      {"the folder's sync fails, temporary names", false, true, true},
+      {"the copies' write-back fails", true, false, 0, false},
+      {"the folder's sync fails", false, true, 0, false},
+      {"the folder's sync fails, temporary names", false, true, 0, true},
+      {"the file system's sync before the names fails", false, false, 1, false},
+      {"the file system's sync after the names fails", false, false, 2, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -214,6 +220,8 @@ TEST_F(PublicationRaceTest, CopiesWhoseBytesOrNamesDidNotReachTheDiskAreNotNamed
     LaunchOptions options;
     options.races.failing_disk = c.failing_disk;
     options.races.failing_folder_sync = c.failing_folder_sync;
+    options.races.failing_file_system_sync = c.failing_file_system_sync;
+    options.races.unwritten_kb = 0;
     options.refuse_unnamed_files = c.temporary_names;
 
     const RunResult run = RunAndPress(dir.path(), options);

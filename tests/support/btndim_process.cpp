@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/sanitizers.h"
 #include "tests/support/unnamed_files.h"
 
 namespace btndim::testing {
@@ -127,7 +128,8 @@ class ExecArgs {
     const Races& races = options.races;
     if (races.pid != 0 || !races.taken_name.empty() || !races.shrunk_name.empty() ||
         races.failing_disk || races.failing_sync || races.failing_sync_of_size != 0 ||
-        races.failing_folder_sync || races.slow_syncs_ms != 0) {
+        races.failing_folder_sync || races.slow_syncs_ms != 0 || races.unwritten_kb ||
+        races.failing_file_system_sync != 0) {
       preloads.emplace_back(kRacePreload);
       if (races.failing_sync) guest.emplace_back("BTNDIM_TEST_FAIL_A_SYNC=1");
       if (races.failing_sync_of_size != 0) {
@@ -139,6 +141,13 @@ class ExecArgs {
         guest.push_back("BTNDIM_TEST_SLOW_SYNCS_MS=" + std::to_string(races.slow_syncs_ms));
       }
       if (races.failing_disk) guest.emplace_back("BTNDIM_TEST_FAILING_DISK=1");
+      if (races.unwritten_kb) {
+        guest.push_back("BTNDIM_TEST_UNWRITTEN_KB=" + std::to_string(*races.unwritten_kb));
+      }
+      if (races.failing_file_system_sync != 0) {
+        guest.push_back("BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC=" +
+                        std::to_string(races.failing_file_system_sync));
+      }
       if (races.pid != 0) guest.push_back("BTNDIM_TEST_PID=" + std::to_string(races.pid));
       if (!races.taken_name.empty()) guest.push_back("BTNDIM_TEST_TAKE_NAME=" + races.taken_name);
       if (!races.shrunk_name.empty()) {
@@ -291,7 +300,7 @@ bool UnderEmulation() {
 #endif
 }
 
-bool CanStageRaces() { return kRacePreload[0] != '\0'; }
+bool CanStageRaces() { return kRacePreload[0] != '\0' && !kSanitized; }
 
 bool CanRefuseUnnamedFiles() {
   return UnderEmulation() ? kRefusePreload[0] != '\0' : UnnamedFilesCanBeRefused();

@@ -31,7 +31,8 @@ bool UnderWine();
 bool UnderEmulation();
 // Whether LaunchOptions::refuse_unnamed_files can be honoured here.
 bool CanRefuseUnnamedFiles();
-// Whether LaunchOptions::races can be staged here (Linux: a library loaded into btndim).
+// Whether LaunchOptions::races can be staged here (Linux: a library loaded into btndim, which
+// AddressSanitizer's runtime, loaded first, does not let in).
 bool CanStageRaces();
 
 // Races a test makes happen at an exact moment, through a library loaded into btndim.
@@ -56,6 +57,12 @@ struct Races {
   // Each sync of a file (fdatasync, and the wait of sync_file_range) first sleeps this long, as
   // on a slow disk; 0: none.
   long slow_syncs_ms = 0;
+  // How many kB the system's memory figures (/proc/meminfo) say are unwritten; none: the real
+  // figures.
+  std::optional<long> unwritten_kb;
+  // Every file system looks like ext4 without a journal, and the Nth sync of a whole file system
+  // (syncfs) fails (EIO); 0: none.
+  int failing_file_system_sync = 0;
 };
 
 struct LaunchOptions {

@@ -14,12 +14,19 @@
 //   BTNDIM_TEST_FAIL_FOLDER_SYNC=1   fstatfs() says every file system is xfs, and fsync() of a
 //                              folder fails with EIO;
 //   BTNDIM_TEST_SLOW_SYNCS_MS=N      each fdatasync(), and each wait of sync_file_range(), first
-//                              sleeps N ms, as on a slow disk.
+//                              sleeps N ms, as on a slow disk;
+//   BTNDIM_TEST_UNWRITTEN_KB=N       /proc/meminfo says the system holds N kB unwritten, as a
+//                              quiet system (0) or one where another program just wrote much;
+//   BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC=N  fstatfs() says every file system is ext4 (without a
+//                              journal, since /sys names none for it), and the Nth syncfs()
+//                              fails with EIO (with BTNDIM_TEST_UNWRITTEN_KB=0: 1, the one before
+//                              a group is named; 2, the one after).
 // Built without the large-file redirect and the fortified wrappers, so each call is one plain
 // function to replace.
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -27,6 +34,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,7 +134,57 @@ extern "C" int __fstat64_time64(int fd, void* info) {  // NOLINT(bugprone-reserv
 
 namespace {
 
+// The system's memory figures, as a test sets them; -1 if it sets none.
+int FakeMeminfo(const char* path) {
+  const char* kilobytes = std::getenv("BTNDIM_TEST_UNWRITTEN_KB");
+  if (kilobytes == nullptr || std::strcmp(path, "/proc/meminfo") != 0) return -1;
+  const int fd = ::memfd_create("meminfo", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[160];
+  const int length = std::snprintf(text, sizeof text,
+                                   "MemTotal:       16000000 kB\nDirty:          %8s kB\n"
+                                   "Writeback:             0 kB\nWritebackTmp:          0 kB\n",
+                                   kilobytes);
+  if (length <= 0 || ::write(fd, text, static_cast<std::size_t>(length)) != length ||
+      ::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int OpenOrFake(const char* open_name, const char* path, int flags, mode_t mode) {
+  const int fake = FakeMeminfo(path);
+  if (fake >= 0) return fake;
+  return Real<int (*)(const char*, int, ...)>(open_name)(path, flags, mode);
+}
+
+mode_t ModeOf(int flags, va_list arguments) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeOf(flags, arguments);
+  va_end(arguments);
+  return OpenOrFake("open", path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = ModeOf(flags, arguments);
+  va_end(arguments);
+  return OpenOrFake("open64", path, flags, mode);
+}
+
+namespace {
+
 bool FailingDisk() { return std::getenv("BTNDIM_TEST_FAILING_DISK") != nullptr; }
+bool FailingFileSystemSync() { return std::getenv("BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC") != nullptr; }
 bool FailingFolderSync() { return std::getenv("BTNDIM_TEST_FAIL_FOLDER_SYNC") != nullptr; }
 bool LooksLikeXfs() { return FailingDisk() || FailingFolderSync(); }
 
@@ -150,13 +208,25 @@ bool FailThisSyncOfSize(int fd) {
 extern "C" int fstatfs(int fd, struct statfs* info) {
   const int result = Real<int (*)(int, struct statfs*)>("fstatfs")(fd, info);
   if (result == 0 && LooksLikeXfs()) info->f_type = 0x58465342;
+  if (result == 0 && FailingFileSystemSync()) info->f_type = 0xEF53;
   return result;
 }
 
 extern "C" int fstatfs64(int fd, struct statfs64* info) {
   const int result = Real<int (*)(int, struct statfs64*)>("fstatfs64")(fd, info);
   if (result == 0 && LooksLikeXfs()) info->f_type = 0x58465342;
+  if (result == 0 && FailingFileSystemSync()) info->f_type = 0xEF53;
   return result;
+}
+
+extern "C" int syncfs(int fd) {
+  static std::atomic<long> calls{0};
+  const char* failing = std::getenv("BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC");
+  if (failing != nullptr && ++calls == std::atol(failing)) {
+    errno = EIO;
+    return -1;
+  }
+  return Real<int (*)(int)>("syncfs")(fd);
 }
 
 extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned flags) {
