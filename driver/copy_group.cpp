@@ -14,9 +14,11 @@ constexpr std::chrono::milliseconds kMostDelay{100};
 
 }  // namespace
 
-CopyGroup::CopyGroup(std::size_t most_open) noexcept
+CopyGroup::CopyGroup(std::size_t most_open, std::size_t makers) noexcept
     : most_open_(std::clamp<std::size_t>(most_open / 2, 1, kMostEntries)),
-      overlap_(most_open >= 2) {}
+      overlap_(most_open >= 2),
+      several_makers_(makers > 1),
+      makers_(makers) {}
 
 CopyGroup::~CopyGroup() {
   // The worker may still hold the copies of the group in hand.
@@ -24,8 +26,44 @@ CopyGroup::~CopyGroup() {
 }
 
 void CopyGroup::Add(std::string name) noexcept {
-  if (synced_ != nullptr && worker_.Done()) FinishSynced();
+  if (in_batches_) {
+    // Moving a string takes no memory.
+    batch_names_[batch_count_++] = std::move(name);
+    if (batch_count_ >= BatchRoom()) MakeBatch();
+    return;
+  }
   ProcessedFile file = ProcessFile(name);
+  // Only a copy made with no name shows that none will take a temporary one, of which a kill may
+  // leave one at most.
+  in_batches_ = several_makers_ && file.copy && !file.copy->LeftBehindByAKill();
+  Take(std::move(name), std::move(file));
+}
+
+std::size_t CopyGroup::BatchRoom() const noexcept {
+  const Group& group = *making_;
+  return std::min(
+      {kBatch, most_open_ - std::min(most_open_, group.open), kMostEntries - group.count});
+}
+
+void CopyGroup::MakeBatch() noexcept {
+  const std::size_t count = batch_count_;
+  batch_count_ = 0;
+  makers_.MakeAll(batch_names_, batch_files_, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    ProcessedFile& file = batch_files_[i];
+    // A copy that only a temporary name could make, or one that found no memory beside the
+    // others, is made again, alone; a temporary name is then named before the next is made.
+    if (file.outcome.text == message::kCannotCreate || file.outcome.text == message::kNoMemory) {
+      file = ProcessFile(batch_names_[i]);
+      if (file.copy && file.copy->LeftBehindByAKill()) in_batches_ = false;
+    }
+    Take(std::move(batch_names_[i]), std::move(file));
+    batch_files_[i] = ProcessedFile();
+  }
+}
+
+void CopyGroup::Take(std::string name, ProcessedFile file) noexcept {
+  if (synced_ != nullptr && worker_.Done()) FinishSynced();
   Group& group = *making_;
   if (group.count == 0 && synced_ == nullptr && !file.copy) {
     // Nothing waits to be named before it: the line goes now.
@@ -46,6 +84,7 @@ void CopyGroup::Add(std::string name) noexcept {
 }
 
 void CopyGroup::Close() noexcept {
+  if (batch_count_ > 0) MakeBatch();
   HandOver();
   if (synced_ != nullptr) {
     worker_.Wait();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "driver/copy_makers.h"
 #include "driver/process_file.h"
 #include "driver/sync_worker.h"
 
@@ -25,18 +26,24 @@ namespace btndim {
 // by Close(). A group that holds a copy that a kill would leave under a temporary name is synced
 // and named at once, before anything else is made. The groups are always named whole, so a stop
 // that ends the run between two entries keeps every copy made so far. It takes no memory of its
-// own but for the worker's thread: every line gets out when memory has run out.
+// own but for the worker's and the makers' threads: every line gets out when memory has run out.
+//
+// With more than one maker, once a copy was made with no name (so none will take a temporary
+// one), entries are made in batches of up to kBatch, several at once (CopyMakers), and then taken
+// into the group in the order they were added, as one made alone would be. A batch never holds
+// more copies than the group has room for. A stop ends the run once the batch in hand is made.
 class CopyGroup {
  public:
   // `most_open` is how many copies may be held open at once (at least one), by both groups
-  // together.
-  explicit CopyGroup(std::size_t most_open) noexcept;
+  // together; `makers`, how many threads may make copies at once, the run's own included.
+  explicit CopyGroup(std::size_t most_open, std::size_t makers = 1) noexcept;
   CopyGroup(const CopyGroup&) = delete;
   CopyGroup& operator=(const CopyGroup&) = delete;
   // Drops what was not named: an unnamed copy leaves nothing.
   ~CopyGroup();
 
   static constexpr std::size_t kMostEntries = 256;
+  static constexpr std::size_t kBatch = 64;
 
   // Runs the per-file procedure for the entry `name` (see ProcessFile()). Its line comes at once
   // when nothing waits to be named before it, else with its group.
@@ -61,6 +68,12 @@ class CopyGroup {
     CommitResult results[kMostEntries];
   };
 
+  // Takes the made entry `name` into the group being made, or writes its line now.
+  void Take(std::string name, ProcessedFile file) noexcept;
+  // Makes the entries of the batch at once, then takes each in turn.
+  void MakeBatch() noexcept;
+  // How many entries a batch may hold now: no more copies than the group being made has room for.
+  [[nodiscard]] std::size_t BatchRoom() const noexcept;
   // Hands the group being made over to be synced, once the one before it is named.
   void HandOver() noexcept;
   // Commits the copies of the group that was synced (names and folder) and writes its lines.
@@ -72,6 +85,12 @@ class CopyGroup {
   Group* making_ = &groups_[0];
   Group* synced_ = nullptr;  // handed over, its names and lines still to come
   SyncWorker worker_;
+  bool several_makers_;      // whether copies may be made several at once
+  bool in_batches_ = false;  // set once a copy was made with no name, while several may be made
+  std::string batch_names_[kBatch];
+  ProcessedFile batch_files_[kBatch];
+  std::size_t batch_count_ = 0;
+  CopyMakers makers_;
 };
 
 }  // namespace btndim

@@ -34,7 +34,7 @@ std::optional<Outcome> LoadFailure(LoadResult result) {
 bool CopyExists(const std::string& copy_name) { return InputFile::Open(copy_name).has_value(); }
 
 // ProcessFile() but for running out of memory, which throws std::bad_alloc.
-void Process(const std::string& name, ProcessedFile& file) {
+void Process(const std::string& name, TemporaryNames temporary, ProcessedFile& file) {
   // The prefix test heeds case, unlike the search: only an exact "DIS" marks a copy.
   if (name.compare(0, sizeof kCopyPrefix - 1, kCopyPrefix) == 0) {
     file.outcome = {message::kAlreadyDisabled};
@@ -71,7 +71,7 @@ void Process(const std::string& name, ProcessedFile& file) {
     file.outcome = {message::kCopyExists};
     return;
   }
-  switch (image.Save(copy_name, file.copy)) {
+  switch (image.Save(copy_name, file.copy, temporary)) {
     case SaveResult::kOk:
       file.outcome = {message::kSucceeded};
       return;
@@ -88,10 +88,10 @@ void Process(const std::string& name, ProcessedFile& file) {
 
 }  // namespace
 
-ProcessedFile ProcessFile(const std::string& name) noexcept {
+ProcessedFile ProcessFile(const std::string& name, TemporaryNames temporary) noexcept {
   ProcessedFile file;
   try {
-    Process(name, file);
+    Process(name, temporary, file);
   } catch (...) {
     // Only running out of memory can throw, and only before the copy is written whole; the
     // image and any unnamed copy are gone by now.

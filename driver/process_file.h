@@ -19,7 +19,10 @@ struct ProcessedFile {
 // The per-file procedure for the image file `name` in the current directory, up to the naming:
 // the prefix test, the read, the size test, the map, the look for an existing copy, and the copy
 // "DIS" + `name` written. Never changes the input. When memory runs out, the outcome says so.
-[[nodiscard]] ProcessedFile ProcessFile(const std::string& name) noexcept;
+// With `temporary` refused, a copy that could only be made under a temporary name is not
+// created (see OutputFile::CreateNew).
+[[nodiscard]] ProcessedFile ProcessFile(
+    const std::string& name, TemporaryNames temporary = TemporaryNames::kAllowed) noexcept;
 
 // The outcome the line of the entry `name` ends with, once its copy was committed with
 // `result` (OutputFile::CommitAll).

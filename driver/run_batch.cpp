@@ -10,6 +10,7 @@
 #include "platform/directory_search.h"
 #include "platform/file_descriptor_budget.h"
 #include "platform/key_wait.h"
+#include "platform/making_threads.h"
 #include "platform/stop_request.h"
 
 namespace btndim {
@@ -23,9 +24,16 @@ constexpr char kNoMemoryToGoOn[] = "Not enough memory to go on!\n";
 // The search, and the per-file procedure for one entry after another, through a group of copies,
 // until the entries run out or a stop is requested; then what the group holds is named.
 void ProcessFolder(const StopRequest& stop) noexcept {
-  const std::size_t in_use = DescriptorsBesideCopies();
-  const std::size_t spare = SpareFileDescriptors(CopyGroup::kMostEntries + in_use);
-  CopyGroup group(spare > in_use ? spare - in_use : 1);
+  std::size_t makers = MakingThreadsHere();
+  const std::size_t beside = DescriptorsBesideCopies();
+  const std::size_t spare =
+      SpareFileDescriptors(CopyGroup::kMostEntries + beside + kDescriptorsEachMoreMaker * makers);
+  // Fewer makers where few files may be open: each keeps room for a few copies of its own.
+  while (makers > 1 && spare < beside + kDescriptorsEachMoreMaker * (makers - 1) + 4 * makers) {
+    --makers;
+  }
+  const std::size_t in_use = beside + kDescriptorsEachMoreMaker * (makers - 1);
+  CopyGroup group(spare > in_use ? spare - in_use : 1, makers);
   bool listing = false;
   try {
     std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);

@@ -124,10 +124,11 @@ void TgaImage::MakeDisabled() {
       }));
 }
 
-SaveResult TgaImage::Save(const std::string& path, std::optional<OutputFile>& copy_out) const {
+SaveResult TgaImage::Save(const std::string& path, std::optional<OutputFile>& copy_out,
+                          TemporaryNames temporary) const {
   copy_out.reset();
   if (image_end == 0) return SaveResult::kCannotWrite;  // nothing complete to write
-  std::optional<OutputFile> out = OutputFile::CreateNew(path);
+  std::optional<OutputFile> out = OutputFile::CreateNew(path, temporary);
   if (!out) return SaveResult::kCannotCreate;
   // One write: the file's bytes up to the end of the image data lie in the buffer in file order.
   // An OutputFile that is not committed removes itself, so a failed copy leaves nothing behind.

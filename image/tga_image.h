@@ -62,7 +62,8 @@ class TgaImage {
   // under its name only once it is whole and on the disk, and never replaces anything that
   // exists under that name. kOk, kCannotCreate or kCannotWrite; on a failure nothing is left.
   // REQUIRES: ReadData() succeeded.
-  [[nodiscard]] SaveResult Save(const std::string& path, std::optional<OutputFile>& copy_out) const;
+  [[nodiscard]] SaveResult Save(const std::string& path, std::optional<OutputFile>& copy_out,
+                                TemporaryNames temporary = TemporaryNames::kAllowed) const;
 
  private:
   // Makes the buffer hold the file's first `wanted` bytes, or as many as the file gives.

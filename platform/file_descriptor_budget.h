@@ -15,6 +15,10 @@ namespace btndim {
 // made, and what syncing a group takes.
 [[nodiscard]] std::size_t DescriptorsBesideCopies();
 
+// What each more thread that makes copies holds open at once beside its copy: its input and the
+// look for an existing copy.
+inline constexpr std::size_t kDescriptorsEachMoreMaker = 2;
+
 }  // namespace btndim
 
 #endif  // BTNDIM_PLATFORM_FILE_DESCRIPTOR_BUDGET_H_

@@ -33,6 +33,11 @@ struct SyncStep {
   bool in_shares;
 };
 
+// Whether a new file may be made under a temporary name where its file system has no unnamed
+// files (see OutputFile): refused, such a file is not made at all, for a caller that must never
+// leave more than one temporary name to a kill while it makes several files at once.
+enum class TemporaryNames { kAllowed, kRefused };
+
 enum class CommitResult {
   kOk,
   kNotNamed,    // the name could not be given: something exists under it, or it is not a valid name
@@ -49,8 +54,10 @@ enum class CommitResult {
 class OutputFile {
  public:
   // Starts the file that Commit() will name `path`, in the folder of `path`. Fails if that folder
-  // takes no new file (no permission, read-only, full).
-  [[nodiscard]] static std::optional<OutputFile> CreateNew(const std::string& path);
+  // takes no new file (no permission, read-only, full), or if the file could only be made under
+  // a temporary name and `temporary` refuses that.
+  [[nodiscard]] static std::optional<OutputFile> CreateNew(
+      const std::string& path, TemporaryNames temporary = TemporaryNames::kAllowed);
 
   OutputFile(OutputFile&&) noexcept;
   OutputFile& operator=(OutputFile&&) noexcept;

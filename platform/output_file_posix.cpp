@@ -155,7 +155,7 @@ OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 OutputFile::~OutputFile() = default;
 
-std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
+std::optional<OutputFile> OutputFile::CreateNew(const std::string& path, TemporaryNames temporary) {
   // All memory is taken before the file is made, so running out of it never strands the file.
   auto state = std::make_unique<State>();
   state->path = path;
@@ -163,11 +163,11 @@ std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
   bool fallback = false;
   state->fd.Reset(CreateUnnamed(state->folder, fallback));
   if (state->fd.valid()) return OutputFile(std::move(state));
-  if (!fallback) return std::nullopt;
-  std::string temporary;
-  state->fd.Reset(CreateTemporary(state->folder, temporary));
+  if (!fallback || temporary == TemporaryNames::kRefused) return std::nullopt;
+  std::string temporary_path;
+  state->fd.Reset(CreateTemporary(state->folder, temporary_path));
   if (!state->fd.valid()) return std::nullopt;
-  state->temporary_path = std::move(temporary);
+  state->temporary_path = std::move(temporary_path);
   return OutputFile(std::move(state));
 }
 

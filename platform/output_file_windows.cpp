@@ -98,7 +98,10 @@ OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 OutputFile::~OutputFile() = default;
 
-std::optional<OutputFile> OutputFile::CreateNew(const std::string& path) {
+std::optional<OutputFile> OutputFile::CreateNew(const std::string& path,
+                                                TemporaryNames temporary_names) {
+  // Every file starts under a temporary name here.
+  if (temporary_names == TemporaryNames::kRefused) return std::nullopt;
   // All memory is taken before the file is made, so running out of it never strands the file.
   auto state = std::make_unique<State>();
   state->path = path;

@@ -517,7 +517,8 @@ TEST(BtndimPosixTest, SignalIgnoredOrBlockedAtStartStaysSoDuringTheKeyWait) {
 TEST(BtndimPosixTest, EveryLineComesWholeAndOnceInTheOrderOfTheListing) {
   // The lines of a group of copies wait until the copies are named; a line with no copy to wait
   // for must still wait for those before it, and names that fill more than a group's share of
-  // memory must come whole.
+  // memory must come whole. So too where copies are made several at once (a folder on ext4, in
+  // name only), each entry by whichever thread takes it first.
   struct Entry {
     std::string name;
     Bytes bytes;  // empty: a folder
@@ -547,65 +548,83 @@ TEST(BtndimPosixTest, EveryLineComesWholeAndOnceInTheOrderOfTheListing) {
   } kCases[] = {{"copies, and entries that make none, mixed", mix},
                 {"300 names of 67 bytes", long_names}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    const TempDir dir;
-    std::map<std::string, std::string> outcomes;
-    for (const Entry& entry : c.entries) {
-      if (entry.bytes.empty()) {
-        fs::create_directory(dir / entry.name);
-      } else {
-        WriteFile(dir / entry.name, entry.bytes);
+    for (const bool several : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (several ? ", made several at once" : ""));
+      if (several && !CanStageRaces()) continue;
+      const TempDir dir;
+      std::map<std::string, std::string> outcomes;
+      for (const Entry& entry : c.entries) {
+        if (entry.bytes.empty()) {
+          fs::create_directory(dir / entry.name);
+        } else {
+          WriteFile(dir / entry.name, entry.bytes);
+        }
+        outcomes[entry.name] = entry.outcome;
       }
-      outcomes[entry.name] = entry.outcome;
-    }
-    std::vector<std::string> expected;
-    for (const std::string& name : IconsInListingOrder(dir.path())) {
-      expected.push_back(Line(name, outcomes[name]));
-    }
-
-    const RunResult run = RunAndPress(dir.path());
-
-    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
-    std::vector<std::string> lines;
-    for (const std::string& line : ListingLines(run.output)) {
-      // A copy made in this run that the search came upon is no entry of the fixture.
-      if (outcomes.count(line.substr(0, line.find(' '))) == 0 && line.rfind("DIS", 0) == 0) {
-        continue;
+      std::vector<std::string> expected;
+      for (const std::string& name : IconsInListingOrder(dir.path())) {
+        expected.push_back(Line(name, outcomes[name]));
       }
-      lines.push_back(line);
+
+      LaunchOptions options;
+      options.races.folder_on_ext4 = several;
+      const RunResult run = RunAndPress(dir.path(), options);
+
+      ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+      std::vector<std::string> lines;
+      for (const std::string& line : ListingLines(run.output)) {
+        // A copy made in this run that the search came upon is no entry of the fixture.
+        if (outcomes.count(line.substr(0, line.find(' '))) == 0 && line.rfind("DIS", 0) == 0) {
+          continue;
+        }
+        lines.push_back(line);
+      }
+      EXPECT_EQ(lines, expected);
+      for (const Entry& entry : c.entries) {
+        if (entry.outcome == kSucceeded) {
+          EXPECT_EQ(ReadBytes(dir / ("DIS" + entry.name)), DisabledCopyOf(entry.bytes))
+              << entry.name;
+        }
+      }
     }
-    EXPECT_EQ(lines, expected);
   }
 }
 
 TEST(BtndimPosixTest, FewFilesLeftOpenStillGiveEveryCopy) {
   // Copies wait for their names a group at a time, each holding a descriptor: a group takes no
-  // more than the open-files limit leaves, down to one copy at a time.
+  // more than the open-files limit leaves, down to one copy at a time; where copies may be made
+  // several at once (a folder on ext4, in name only), each thread's input and look too.
   const Bytes icon = Icon(4, 4);
-  for (const rlim_t limit : {rlim_t{8}, rlim_t{16}}) {
-    SCOPED_TRACE(::testing::Message() << "at most " << limit << " files open");
-    // UndefinedBehaviorSanitizer opens a pipe of its own to check memory as it runs, which eight
-    // descriptors leave no room for: it then takes sound objects for broken ones.
-    if (kSanitized && limit < 16) continue;
-    const TempDir dir;
-    for (int i = 0; i < 40; ++i) WriteFile(dir / ("icon" + std::to_string(10 + i) + ".tga"), icon);
-    LaunchOptions options;
-    options.open_files_limit = limit;
+  for (const rlim_t limit : {rlim_t{8}, rlim_t{16}, rlim_t{24}}) {
+    for (const bool several : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "at most " << limit << " files open"
+                                        << (several ? ", made several at once" : ""));
+      if (several && !CanStageRaces()) continue;
+      // UndefinedBehaviorSanitizer opens a pipe of its own to check memory as it runs, which eight
+      // descriptors leave no room for: it then takes sound objects for broken ones.
+      if (kSanitized && limit < 16) continue;
+      const TempDir dir;
+      for (int i = 0; i < 40; ++i)
+        WriteFile(dir / ("icon" + std::to_string(10 + i) + ".tga"), icon);
+      LaunchOptions options;
+      options.open_files_limit = limit;
+      options.races.folder_on_ext4 = several;
 
-    const RunResult run = RunAndPress(dir.path(), options);
+      const RunResult run = RunAndPress(dir.path(), options);
 
-    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
-    const std::vector<std::string> lines = ListingLines(run.output);
-    int made = 0;
-    for (const std::string& line : lines) {
-      if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
-      EXPECT_NE(line.find(kSucceeded), std::string::npos) << line;
-      ++made;
-    }
-    EXPECT_EQ(made, 40);
-    for (int i = 0; i < 40; ++i) {
-      EXPECT_EQ(ReadBytes(dir / ("DISicon" + std::to_string(10 + i) + ".tga")),
-                DisabledCopyOf(icon));
+      ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+      const std::vector<std::string> lines = ListingLines(run.output);
+      int made = 0;
+      for (const std::string& line : lines) {
+        if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
+        EXPECT_NE(line.find(kSucceeded), std::string::npos) << line;
+        ++made;
+      }
+      EXPECT_EQ(made, 40);
+      for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(ReadBytes(dir / ("DISicon" + std::to_string(10 + i) + ".tga")),
+                  DisabledCopyOf(icon));
+      }
     }
   }
 }

@@ -74,6 +74,41 @@ TEST(TemporaryNamesLinuxTest, WithoutUnnamedFilesEveryFormIsCopiedAndNoTemporary
   }
 }
 
+TEST(TemporaryNamesLinuxTest, CopiesMadeSeveralAtOnceThatNeedATemporaryNameAreMadeAgainAlone) {
+  // Copies are made several at once only with no name (a folder on ext4, in name only); should
+  // unnamed files give out after the first copy, each copy the threads could not make is made
+  // again alone, under a temporary name, and named before the next: every copy comes, in the
+  // order of the listing, and no temporary file stays.
+  if (!CanStageRaces()) GTEST_SKIP() << "races cannot be staged here";
+  const TempDir dir;
+  const Bytes icon = Icon(4, 4);
+  std::vector<std::string> names;
+  for (int i = 10; i < 50; ++i) {
+    names.push_back("icon" + std::to_string(i) + ".tga");
+    WriteFile(dir / names.back(), icon);
+  }
+  std::vector<std::string> expected;
+  for (const std::string& name : IconsInListingOrder(dir.path())) {
+    expected.push_back(Line(name, kSucceeded));
+  }
+  LaunchOptions options;
+  options.races.folder_on_ext4 = true;
+  options.races.unnamed_files = 1;
+
+  const RunResult run = RunAndPress(dir.path(), options);
+
+  ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+  std::vector<std::string> lines;
+  for (const std::string& line : ListingLines(run.output)) {
+    if (line.rfind("DIS", 0) != 0) lines.push_back(line);  // not a copy the search came upon
+  }
+  EXPECT_EQ(lines, expected);
+  for (const std::string& name : names) {
+    EXPECT_EQ(ReadBytes(dir / ("DIS" + name)), DisabledCopyOf(icon)) << name;
+  }
+  EXPECT_EQ(Snapshot(dir.path()).size(), 2 * names.size()) << "a temporary file stayed";
+}
+
 TEST(TemporaryNamesLinuxTest, EachWayOfNamingACopyIsTakenWhereTheOnesAboveItAreRefused) {
   if (!CanRefuseUnnamedFiles()) GTEST_SKIP() << "unnamed files cannot be refused here";
   struct Case {

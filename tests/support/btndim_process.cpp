@@ -129,7 +129,7 @@ class ExecArgs {
     if (races.pid != 0 || !races.taken_name.empty() || !races.shrunk_name.empty() ||
         races.failing_disk || races.failing_sync || races.failing_sync_of_size != 0 ||
         races.failing_folder_sync || races.slow_syncs_ms != 0 || races.unwritten_kb ||
-        races.failing_file_system_sync != 0) {
+        races.failing_file_system_sync != 0 || races.folder_on_ext4 || races.unnamed_files) {
       preloads.emplace_back(kRacePreload);
       if (races.failing_sync) guest.emplace_back("BTNDIM_TEST_FAIL_A_SYNC=1");
       if (races.failing_sync_of_size != 0) {
@@ -141,6 +141,10 @@ class ExecArgs {
         guest.push_back("BTNDIM_TEST_SLOW_SYNCS_MS=" + std::to_string(races.slow_syncs_ms));
       }
       if (races.failing_disk) guest.emplace_back("BTNDIM_TEST_FAILING_DISK=1");
+      if (races.folder_on_ext4) guest.emplace_back("BTNDIM_TEST_FOLDER_EXT4=1");
+      if (races.unnamed_files) {
+        guest.push_back("BTNDIM_TEST_UNNAMED_FILES=" + std::to_string(*races.unnamed_files));
+      }
       if (races.unwritten_kb) {
         guest.push_back("BTNDIM_TEST_UNWRITTEN_KB=" + std::to_string(*races.unwritten_kb));
       }

@@ -63,6 +63,11 @@ struct Races {
   // Every file system looks like ext4 without a journal, and the Nth sync of a whole file system
   // (syncfs) fails (EIO); 0: none.
   int failing_file_system_sync = 0;
+  // Every folder looks like one on ext4 (statfs), so copies are made several at once.
+  bool folder_on_ext4 = false;
+  // After this many files made with no name, the file system has no more (EOPNOTSUPP), and a
+  // copy takes a temporary name; none: as many as the file system has.
+  std::optional<long> unnamed_files;
 };
 
 struct LaunchOptions {

@@ -20,7 +20,11 @@
 //   BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC=N  fstatfs() says every file system is ext4 (without a
 //                              journal, since /sys names none for it), and the Nth syncfs()
 //                              fails with EIO (with BTNDIM_TEST_UNWRITTEN_KB=0: 1, the one before
-//                              a group is named; 2, the one after).
+//                              a group is named; 2, the one after);
+//   BTNDIM_TEST_FOLDER_EXT4=1        statfs() says every folder is on ext4, so btndim makes
+//                              copies several at once;
+//   BTNDIM_TEST_UNNAMED_FILES=N      after N files made with no name (O_TMPFILE), the file
+//                              system has none (EOPNOTSUPP), as if the folder were another.
 // Built without the large-file redirect and the fortified wrappers, so each call is one plain
 // function to replace.
 
@@ -153,9 +157,20 @@ int FakeMeminfo(const char* path) {
   return fd;
 }
 
+// Whether this open of a file with no name is one past the ones the file system has.
+bool RefuseUnnamed(int flags) {
+  static std::atomic<long> made{0};
+  const char* most = std::getenv("BTNDIM_TEST_UNNAMED_FILES");
+  return most != nullptr && (flags & O_TMPFILE) == O_TMPFILE && made++ >= std::atol(most);
+}
+
 int OpenOrFake(const char* open_name, const char* path, int flags, mode_t mode) {
   const int fake = FakeMeminfo(path);
   if (fake >= 0) return fake;
+  if (RefuseUnnamed(flags)) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   return Real<int (*)(const char*, int, ...)>(open_name)(path, flags, mode);
 }
 
@@ -216,6 +231,18 @@ extern "C" int fstatfs64(int fd, struct statfs64* info) {
   const int result = Real<int (*)(int, struct statfs64*)>("fstatfs64")(fd, info);
   if (result == 0 && LooksLikeXfs()) info->f_type = 0x58465342;
   if (result == 0 && FailingFileSystemSync()) info->f_type = 0xEF53;
+  return result;
+}
+
+extern "C" int statfs(const char* path, struct statfs* info) {
+  const int result = Real<int (*)(const char*, struct statfs*)>("statfs")(path, info);
+  if (result == 0 && std::getenv("BTNDIM_TEST_FOLDER_EXT4") != nullptr) info->f_type = 0xEF53;
+  return result;
+}
+
+extern "C" int statfs64(const char* path, struct statfs64* info) {
+  const int result = Real<int (*)(const char*, struct statfs64*)>("statfs64")(path, info);
+  if (result == 0 && std::getenv("BTNDIM_TEST_FOLDER_EXT4") != nullptr) info->f_type = 0xEF53;
   return result;
 }
 
