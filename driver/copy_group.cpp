@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <utility>
 
 #include "driver/entry_line.h"
@@ -14,11 +15,27 @@ constexpr std::chrono::milliseconds kMostDelay{100};
 
 }  // namespace
 
-CopyGroup::CopyGroup(std::size_t most_open, std::size_t makers) noexcept
-    : most_open_(std::clamp<std::size_t>(most_open / 2, 1, kMostEntries)),
+CopyGroup::CopyGroup(std::size_t most_open, std::size_t makers, std::size_t most_entries) noexcept
+    : large_(most_entries > kFewEntries ? new (std::nothrow) Slots<kMostEntries>[2] : nullptr),
+      most_entries_(
+          std::clamp<std::size_t>(most_entries, 1, large_ != nullptr ? kMostEntries : kFewEntries)),
+      most_open_(std::clamp<std::size_t>(most_open / 2, 1, most_entries_)),
       overlap_(most_open >= 2),
       several_makers_(makers > 1),
-      makers_(makers) {}
+      makers_(makers) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    Group& group = groups_[i];
+    if (large_ != nullptr) {
+      group.entries = large_[i].entries;
+      group.copies = large_[i].copies;
+      group.results = large_[i].results;
+    } else {
+      group.entries = few_[i].entries;
+      group.copies = few_[i].copies;
+      group.results = few_[i].results;
+    }
+  }
+}
 
 CopyGroup::~CopyGroup() {
   // The worker may still hold the copies of the group in hand.
@@ -42,7 +59,7 @@ void CopyGroup::Add(std::string name) noexcept {
 std::size_t CopyGroup::BatchRoom() const noexcept {
   const Group& group = *making_;
   return std::min(
-      {kBatch, most_open_ - std::min(most_open_, group.open), kMostEntries - group.count});
+      {kBatch, most_open_ - std::min(most_open_, group.open), most_entries_ - group.count});
 }
 
 void CopyGroup::MakeBatch() noexcept {
@@ -77,7 +94,7 @@ void CopyGroup::Take(std::string name, ProcessedFile file) noexcept {
   // Moving a string takes no memory.
   group.entries[group.count++] = Entry{std::move(name), std::move(file)};
 
-  if (group.count == kMostEntries || group.open >= most_open_ || group.left_behind_by_a_kill ||
+  if (group.count == most_entries_ || group.open >= most_open_ || group.left_behind_by_a_kill ||
       (group.open > 0 && std::chrono::steady_clock::now() - group.first_copy >= kMostDelay)) {
     HandOver();
   }

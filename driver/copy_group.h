@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "driver/copy_makers.h"
@@ -21,12 +22,14 @@ namespace btndim {
 // line that says a copy was made is true even after a power cut. While one group is synced (a
 // SyncWorker), the next is made.
 //
-// A group is handed over to be synced once it holds kMostEntries entries or every copy it may
+// A group is handed over to be synced once it holds its most entries or every copy it may
 // hold open, once ~100 ms passed since its first copy (so lines keep coming on a slow disk), and
 // by Close(). A group that holds a copy that a kill would leave under a temporary name is synced
 // and named at once, before anything else is made. The groups are always named whole, so a stop
 // that ends the run between two entries keeps every copy made so far. It takes no memory of its
-// own but for the worker's and the makers' threads: every line gets out when memory has run out.
+// own but for the worker's and the makers' threads, and room for groups of more than kFewEntries
+// where it is asked for (taken as it starts; without the memory, groups stay at kFewEntries):
+// every line gets out when memory has run out.
 //
 // With more than one maker, once a copy was made with no name (so none will take a temporary
 // one), entries are made in batches of up to kBatch, several at once (CopyMakers), and then taken
@@ -35,14 +38,17 @@ namespace btndim {
 class CopyGroup {
  public:
   // `most_open` is how many copies may be held open at once (at least one), by both groups
-  // together; `makers`, how many threads may make copies at once, the run's own included.
-  explicit CopyGroup(std::size_t most_open, std::size_t makers = 1) noexcept;
+  // together; `makers`, how many threads may make copies at once, the run's own included;
+  // `most_entries`, how many entries a group holds at most (up to kMostEntries).
+  explicit CopyGroup(std::size_t most_open, std::size_t makers = 1,
+                     std::size_t most_entries = 256) noexcept;
   CopyGroup(const CopyGroup&) = delete;
   CopyGroup& operator=(const CopyGroup&) = delete;
   // Drops what was not named: an unnamed copy leaves nothing.
   ~CopyGroup();
 
-  static constexpr std::size_t kMostEntries = 256;
+  static constexpr std::size_t kFewEntries = 256;
+  static constexpr std::size_t kMostEntries = 1024;
   static constexpr std::size_t kBatch = 64;
 
   // Runs the per-file procedure for the entry `name` (see ProcessFile()). Its line comes at once
@@ -57,15 +63,22 @@ class CopyGroup {
     std::string name;
     ProcessedFile file;
   };
+  // Room for a group's entries, their copies and what committing them gave.
+  template <std::size_t kEntries>
+  struct Slots {
+    Entry entries[kEntries];
+    OutputFile* copies[kEntries];  // what the worker syncs, in the entries' order
+    CommitResult results[kEntries];
+  };
   struct Group {
-    Entry entries[kMostEntries];
+    Entry* entries = nullptr;
+    OutputFile** copies = nullptr;
+    CommitResult* results = nullptr;
     std::size_t count = 0;
     std::size_t open = 0;  // entries holding a copy
     bool left_behind_by_a_kill = false;
     std::chrono::steady_clock::time_point first_copy;
-    OutputFile* copies[kMostEntries];  // what the worker syncs, in the entries' order
-    std::size_t copy_count = 0;        // how many of `copies` there are, once handed over
-    CommitResult results[kMostEntries];
+    std::size_t copy_count = 0;  // how many of `copies` there are, once handed over
   };
 
   // Takes the made entry `name` into the group being made, or writes its line now.
@@ -79,6 +92,11 @@ class CopyGroup {
   // Commits the copies of the group that was synced (names and folder) and writes its lines.
   void FinishSynced() noexcept;
 
+  // The groups' room: kFewEntries each in the object itself, kept off the heap, or, for more,
+  // `large_` (two Slots).
+  Slots<kFewEntries> few_[2];
+  std::unique_ptr<Slots<kMostEntries>[]> large_;
+  std::size_t most_entries_;
   std::size_t most_open_;  // a group's share
   bool overlap_;           // whether one group may be made while another is synced
   Group groups_[2];

@@ -10,7 +10,7 @@
 #include "platform/directory_search.h"
 #include "platform/file_descriptor_budget.h"
 #include "platform/key_wait.h"
-#include "platform/making_threads.h"
+#include "platform/making_plan.h"
 #include "platform/stop_request.h"
 
 namespace btndim {
@@ -24,16 +24,18 @@ constexpr char kNoMemoryToGoOn[] = "Not enough memory to go on!\n";
 // The search, and the per-file procedure for one entry after another, through a group of copies,
 // until the entries run out or a stop is requested; then what the group holds is named.
 void ProcessFolder(const StopRequest& stop) noexcept {
-  std::size_t makers = MakingThreadsHere();
+  const MakingPlan plan = MakingPlanHere();
+  std::size_t makers = plan.threads;
   const std::size_t beside = DescriptorsBesideCopies();
-  const std::size_t spare =
-      SpareFileDescriptors(CopyGroup::kMostEntries + beside + kDescriptorsEachMoreMaker * makers);
+  const std::size_t wanted = plan.group_entries + beside + kDescriptorsEachMoreMaker * makers;
+  RaiseFileDescriptorLimit(wanted);
+  const std::size_t spare = SpareFileDescriptors(wanted);
   // Fewer makers where few files may be open: each keeps room for a few copies of its own.
   while (makers > 1 && spare < beside + kDescriptorsEachMoreMaker * (makers - 1) + 4 * makers) {
     --makers;
   }
   const std::size_t in_use = beside + kDescriptorsEachMoreMaker * (makers - 1);
-  CopyGroup group(spare > in_use ? spare - in_use : 1, makers);
+  CopyGroup group(spare > in_use ? spare - in_use : 1, makers, plan.group_entries);
   bool listing = false;
   try {
     std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);

@@ -10,6 +10,11 @@ namespace btndim {
 // to open. `most` where the system sets no such limit.
 [[nodiscard]] std::size_t SpareFileDescriptors(std::size_t most);
 
+// Raises this process's open-file limit (RLIMIT_NOFILE) towards `wanted` descriptors, as far as
+// the system's hard limit lets it: the default soft limit (1024 on Linux) is kept low only for
+// programs that watch descriptors with select(), which this one never does.
+void RaiseFileDescriptorLimit(std::size_t wanted);
+
 // How many descriptors the platform's steps hold open at once beside the copies a run holds:
 // the folder's search, the input being read, the look for an existing copy, the copy being
 // made, and what syncing a group takes.

@@ -9,6 +9,17 @@
 
 namespace btndim {
 
+void RaiseFileDescriptorLimit(std::size_t wanted) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  // Room for what the process holds already (its standard streams, a terminal), too.
+  const auto target = static_cast<rlim_t>(wanted + 64);
+  if (limit.rlim_cur >= target) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? target : std::min(limit.rlim_max, target);
+  // Refused, the limit stays as it was, and the groups take what it leaves.
+  static_cast<void>(::setrlimit(RLIMIT_NOFILE, &limit));
+}
+
 std::size_t SpareFileDescriptors(std::size_t most) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return most;
@@ -24,8 +35,9 @@ std::size_t SpareFileDescriptors(std::size_t most) {
 }
 
 std::size_t DescriptorsBesideCopies() {
-  // The search, the input, the look and the copy at hand; then the folder's sync, or, while a
-  // group is synced, the look for its file system's journal, never both at once.
+  // The search, the input, the look and the copy at hand; then the folder's sync, or, as a group
+  // is handed over or synced, the look for its file system's journal or the read of what the
+  // system holds unwritten, one at a time.
   return 4 + std::max<std::size_t>(1, kGroupSyncDescriptors);
 }
 

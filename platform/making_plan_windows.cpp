@@ -1,8 +1,8 @@
-#include "platform/making_threads.h"
+#include "platform/making_plan.h"
 
 namespace btndim {
 
 // Every copy starts under a temporary name here, and a kill may leave one at most.
-std::size_t MakingThreadsHere() { return 1; }
+MakingPlan MakingPlanHere() { return MakingPlan{}; }
 
 }  // namespace btndim

@@ -1,0 +1,24 @@
+#ifndef BTNDIM_PLATFORM_MAKING_PLAN_H_
+#define BTNDIM_PLATFORM_MAKING_PLAN_H_
+
+#include <cstddef>
+
+namespace btndim {
+
+// How the copies of the current folder are made in the least time, by the kind of file system
+// that holds it, as measured on each (bench/durable_bench).
+struct MakingPlan {
+  // How many threads make copies at once, the run's own included.
+  std::size_t threads = 1;
+  // How many entries a group of copies holds at most: where the group is put on the disk with
+  // one sync of the whole file system, the fewer such syncs the better.
+  std::size_t group_entries = 256;
+};
+
+// The plan for the current folder: one thread and groups of 256 on a kind not measured, or where
+// the kind cannot be told.
+[[nodiscard]] MakingPlan MakingPlanHere();
+
+}  // namespace btndim
+
+#endif  // BTNDIM_PLATFORM_MAKING_PLAN_H_
