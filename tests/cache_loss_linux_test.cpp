@@ -242,7 +242,8 @@ std::vector<DiskStep> RecordRun(Trial& trial, const Kinds& kinds, const fs::path
 }
 
 // The crash states of a run: at a sample of its flush boundaries (and its end), every write of
-// the interval before kept, none, a prefix, and seeded random subsets.
+// the interval before kept, none, a prefix, and seeded random subsets (more of them where the run
+// has fewer flush boundaries than the sample asks for).
 std::vector<CrashState> CrashStates(const std::vector<DiskStep>& steps, int cuts, int seeds,
                                     unsigned seed) {
   std::vector<std::size_t> boundaries;  // the index of each flush, and the end
@@ -258,6 +259,9 @@ std::vector<CrashState> CrashStates(const std::vector<DiskStep>& steps, int cuts
         boundaries[count == 1 ? boundaries.size() - 1 : k * (boundaries.size() - 1) / (count - 1)]);
   }
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  // A run with few flushes (a few groups, each synced at once) has few cut points: each gets more
+  // random subsets, so it is tried about as often as a run with many.
+  const int subsets = std::max(seeds, seeds * cuts / static_cast<int>(chosen.size()));
 
   std::mt19937 random(seed);
   std::vector<CrashState> states;
@@ -275,7 +279,7 @@ std::vector<CrashState> CrashStates(const std::vector<DiskStep>& steps, int cuts
     const std::size_t length = std::uniform_int_distribution<std::size_t>(1, pending)(random);
     std::fill(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(length), true);
     add(prefix, "the first " + std::to_string(length) + " kept");
-    for (int s = 0; s < seeds; ++s) {
+    for (int s = 0; s < subsets; ++s) {
       std::vector<bool> kept(pending);
       for (std::size_t i = 0; i < pending; ++i) kept[i] = (random() & 1U) != 0;
       add(kept, "random subset " + std::to_string(s));
@@ -340,8 +344,11 @@ void JudgeState(const Trial& trial, const Kinds& kinds, const fs::path& image,
     // the folder's record that points to it stayed), and the repair then clears it: what it held
     // goes to lost+found, but for the files the repair no longer finds at all, the newest, since
     // their group's count of used records was not yet on the disk either. No order of btndim's
-    // keeps such a folder; its copies cannot be judged, its inputs are.
+    // keeps such a folder; its copies cannot be judged, its inputs are. Where a sync of the whole
+    // file system put each group on the disk (a quiet system), it wrote those counts too, and the
+    // told-of copies must then be in lost+found with the rest.
     const bool folder_lost = !journalled && listing == std::errc::no_such_file_or_directory;
+    const bool quiet = trial.unwritten_kb && *trial.unwritten_kb == 0;
     if (listing && !folder_lost) {
       findings.Fail(state + ": the folder cannot be listed: " + listing.message());
     }
@@ -369,7 +376,8 @@ void JudgeState(const Trial& trial, const Kinds& kinds, const fs::path& image,
     }
     std::vector<int> missing_told;
     for (const ToldCopy& copy : told) {
-      if (!folder_lost && copy.position <= cut && !complete[static_cast<std::size_t>(copy.icon)]) {
+      if ((!folder_lost || quiet) && copy.position <= cut &&
+          !complete[static_cast<std::size_t>(copy.icon)]) {
         missing_told.push_back(copy.icon);
         ++unmatched[kinds.icons.size() + static_cast<std::size_t>(copy.icon % 4)];
       }
