@@ -110,9 +110,16 @@ void CopyGroup::Close() noexcept {
 }
 
 void CopyGroup::HandOver() noexcept {
-  if (synced_ != nullptr) {
+  // The group before is named while this one is synced, where naming it needs no syncing
+  // threads: its names then wait for no sync of this one, and this one's sync for no name.
+  Group* before = synced_;
+  synced_ = nullptr;
+  if (before != nullptr) {
     worker_.Wait();
-    FinishSynced();
+    if (OutputFile::CommitRunsShares(before->copies, before->copy_count)) {
+      Finish(*before);
+      before = nullptr;
+    }
   }
   Group& group = *making_;
   std::size_t& copy_count = group.copy_count;
@@ -123,6 +130,8 @@ void CopyGroup::HandOver() noexcept {
   synced_ = making_;
   making_ = making_ == &groups_[0] ? &groups_[1] : &groups_[0];
   if (copy_count > 0) worker_.Start(group.copies, copy_count);
+  // Before anything more is made: the group being made takes the room this one leaves.
+  if (before != nullptr) Finish(*before);
   // A copy under a temporary name is named before the next is made, so a kill leaves at most
   // one; and with room for one copy open, the next waits for it too.
   if (copy_count == 0 || group.left_behind_by_a_kill || !overlap_) {
@@ -134,6 +143,10 @@ void CopyGroup::HandOver() noexcept {
 void CopyGroup::FinishSynced() noexcept {
   Group& group = *synced_;
   synced_ = nullptr;
+  Finish(group);
+}
+
+void CopyGroup::Finish(Group& group) noexcept {
   // The platform owns the order that keeps the lines true after a power cut; they come after.
   OutputFile::CommitAll(group.copies, group.copy_count, group.results, worker_.Runner());
   std::size_t copy = 0;

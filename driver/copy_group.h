@@ -20,7 +20,8 @@ namespace btndim {
 // and then their names are on the disk: a group of copies is synced, then named, then the folder
 // is synced, and only then do the group's lines come, in the order the entries were added. So a
 // line that says a copy was made is true even after a power cut. While one group is synced (a
-// SyncWorker), the next is made.
+// SyncWorker), the next is made, and, as it is handed over, the one before it is named (unless
+// naming that one needs the worker's threads).
 //
 // A group is handed over to be synced once it holds its most entries or every copy it may
 // hold open, once ~100 ms passed since its first copy (so lines keep coming on a slow disk), and
@@ -89,7 +90,9 @@ class CopyGroup {
   [[nodiscard]] std::size_t BatchRoom() const noexcept;
   // Hands the group being made over to be synced, once the one before it is named.
   void HandOver() noexcept;
-  // Commits the copies of the group that was synced (names and folder) and writes its lines.
+  // Commits the copies of `group`, once synced (names and folder), and writes its lines.
+  void Finish(Group& group) noexcept;
+  // Finish() for the group handed over, once the worker is done with it.
   void FinishSynced() noexcept;
 
   // The groups' room: kFewEntries each in the object itself, kept off the heap, or, for more,

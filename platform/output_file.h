@@ -101,6 +101,11 @@ class OutputFile {
   static void CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
                         const ShareRunner& runner) noexcept;
 
+  // Whether CommitAll() of the synced files of `files` runs file-by-file syncs through its
+  // runner (POSIX: ext4 without a journal, where each copy made with no name is synced again once
+  // named); where it does not, the runner's threads may sync other files meanwhile.
+  [[nodiscard]] static bool CommitRunsShares(OutputFile* const* files, std::size_t count) noexcept;
+
   // Gives the written file its name, in one step that fails if anything at all exists under it
   // (a file, a folder, a link, even a dangling one): nothing is ever replaced or followed. The
   // one exception is a file system that has neither an exclusive rename nor hard links (some

@@ -280,6 +280,13 @@ void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitRe
   for (std::size_t i = 0; i < count; ++i) files[i]->state_.reset();
 }
 
+bool OutputFile::CommitRunsShares(OutputFile* const* files, std::size_t count) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (files[i]->state_->sync_once_named) return true;
+  }
+  return false;
+}
+
 CommitResult OutputFile::NameOrDiscard(bool whole) {
   // What is left of a file not named goes with the state, once the caller is done with it.
   State* const file = state_.get();

@@ -165,6 +165,10 @@ void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitRe
   for (std::size_t i = 0; i < count; ++i) results[i] = files[i]->Commit();
 }
 
+bool OutputFile::CommitRunsShares(OutputFile* const* /*files*/, std::size_t /*count*/) noexcept {
+  return false;
+}
+
 CommitResult OutputFile::NameOrDiscard(bool whole) {
   // Whatever happens here, the file is done with: what is left of it goes with `file`.
   const std::unique_ptr<State> file = std::move(state_);
