@@ -10,8 +10,8 @@ namespace btndim {
 struct MakingPlan {
   // How many threads make copies at once, the run's own included.
   std::size_t threads = 1;
-  // How many entries a group of copies holds at most: where the group is put on the disk with
-  // one sync of the whole file system, the fewer such syncs the better.
+  // How many entries a group of copies holds at most: where each group costs a commit of the
+  // whole file system or of its journal, the fewer groups the better.
   std::size_t group_entries = 256;
 };
 

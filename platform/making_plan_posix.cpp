@@ -23,7 +23,8 @@ MakingPlan MakingPlanHere() {
   // on four; xfs 1.17 s on one, 0.88 s on two, 0.74 s on four, 0.75 s on eight; btrfs 1.31 s on
   // two, 1.25 s on four, 1.21 s on eight; ext4 without a journal, whose syncs set the pace,
   // neither gains nor loses. Groups of 1024 where a quiet system syncs the whole file system for
-  // each: btrfs 1.55 s before, 1.17 s after; ext4 without a journal 0.62 s, 0.46 s.
+  // each: btrfs 1.55 s before, 1.17 s after; ext4 without a journal 0.62 s, 0.46 s; and on xfs,
+  // whose every group costs a journal commit: 0.74 s, 0.68 s.
   switch (static_cast<unsigned long>(info.f_type)) {
     case EXT4_SUPER_MAGIC: {
       plan.threads = 4;
@@ -35,6 +36,7 @@ MakingPlan MakingPlanHere() {
     }
     case XFS_SUPER_MAGIC:
       plan.threads = 4;
+      plan.group_entries = 1024;
       break;
     case BTRFS_SUPER_MAGIC:
       plan.threads = 4;
