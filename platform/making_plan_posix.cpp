@@ -35,9 +35,6 @@ MakingPlan MakingPlanHere() {
       break;
     }
     case XFS_SUPER_MAGIC:
-      plan.threads = 4;
-      plan.group_entries = 1024;
-      break;
     case BTRFS_SUPER_MAGIC:
       plan.threads = 4;
       plan.group_entries = 1024;
