@@ -68,8 +68,9 @@ void CopyGroup::MakeBatch() noexcept {
   makers_.MakeAll(batch_names_, batch_files_, count);
   for (std::size_t i = 0; i < count; ++i) {
     ProcessedFile& file = batch_files_[i];
-    // A copy that only a temporary name could make, or one that found no memory beside the
-    // others, is made again, alone; a temporary name is then named before the next is made.
+    // A copy not created (a temporary name, refused in a batch, may make it; or the folder takes
+    // none, which a second try says again), or one that found no memory beside the others, is
+    // made again, alone; a temporary name is then named before the next is made.
     if (file.outcome.text == message::kCannotCreate || file.outcome.text == message::kNoMemory) {
       file = ProcessFile(batch_names_[i]);
       if (file.copy && file.copy->LeftBehindByAKill()) in_batches_ = false;

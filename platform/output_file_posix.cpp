@@ -267,8 +267,7 @@ void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitRe
   // sync of the whole file system, the names and link counts go with another, whose last writes
   // the folder's sync then flushes from the disk's cache). A folder whose sync fails may lose
   // them, or leave them on bytes that never got there: they are taken away again, and the files
-  // were not written.
-  // A group with nothing named may have no files at all.
+  // were not written. (Only a group with something named is sure to have a first file.)
   if (named && !SyncFolder(files[0]->state_->folder, files[0]->state_->file_system_sync ==
                                                          FileSystemSync::kBeforeAndAfterNames)) {
     for (std::size_t i = 0; i < count; ++i) {
