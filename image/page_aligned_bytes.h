@@ -17,18 +17,21 @@ namespace btndim {
 // pages the two never alias.
 inline constexpr std::align_val_t kPageAlignment{4096};
 
+// Gives the buffer back: kept for the thread's next one where it holds a whole icon and the
+// thread keeps none yet, else freed.
 struct PageAlignedDelete {
-  void operator()(std::uint8_t* bytes) const noexcept {
-    ::operator delete[](bytes, kPageAlignment);
-  }
+  void operator()(std::uint8_t* bytes) const noexcept;
+  std::size_t size = 0;
 };
 
 using PageAlignedBytes = std::unique_ptr<std::uint8_t[], PageAlignedDelete>;
 
-// Not zeroed. Throws std::bad_alloc as new does.
-inline PageAlignedBytes NewPageAlignedBytes(std::size_t size) {
-  return PageAlignedBytes(new (kPageAlignment) std::uint8_t[size]);
-}
+// Not zeroed. Throws std::bad_alloc as new does. A run makes one icon's buffer after another, on
+// each thread that makes copies: each thread keeps the last one it let go of, up to a whole
+// icon's size, and hands it out again. Without that, each new aligned buffer left holes in the
+// heap that the copies' small records, which live until their group is named, then filled, and
+// a run's heap kept growing (about 1 MiB at 20,000 icons on four threads).
+PageAlignedBytes NewPageAlignedBytes(std::size_t size);
 
 }  // namespace btndim
 
