@@ -27,7 +27,8 @@ void ProcessFolder(const StopRequest& stop) noexcept {
   const MakingPlan plan = MakingPlanHere();
   std::size_t makers = plan.threads;
   const std::size_t beside = DescriptorsBesideCopies();
-  const std::size_t wanted = plan.group_entries + beside + kDescriptorsEachMoreMaker * makers;
+  // Room for two whole groups of copies, the one being made and the one being synced.
+  const std::size_t wanted = 2 * plan.group_entries + beside + kDescriptorsEachMoreMaker * makers;
   RaiseFileDescriptorLimit(wanted);
   const std::size_t spare = SpareFileDescriptors(wanted);
   // Fewer makers where few files may be open: each keeps room for a few copies of its own.
