@@ -16,23 +16,20 @@ constexpr std::chrono::milliseconds kMostDelay{100};
 }  // namespace
 
 CopyGroup::CopyGroup(std::size_t most_open, std::size_t makers, std::size_t most_entries) noexcept
-    : large_(most_entries > kFewEntries ? new (std::nothrow) Slots<kMostEntries>[2] : nullptr),
+    : large_(most_entries > kFewEntries ? new (std::nothrow) Slots<kMostEntries>[kGroups]
+                                        : nullptr),
       most_entries_(
           std::clamp<std::size_t>(most_entries, 1, large_ != nullptr ? kMostEntries : kFewEntries)),
       most_open_(std::clamp<std::size_t>(most_open / 2, 1, most_entries_)),
       overlap_(most_open >= 2),
       several_makers_(makers > 1),
       makers_(makers) {
-  for (std::size_t i = 0; i < 2; ++i) {
-    Group& group = groups_[i];
+  if (large_ == nullptr) few_.emplace();
+  for (std::size_t i = 0; i < kGroups; ++i) {
     if (large_ != nullptr) {
-      group.entries = large_[i].entries;
-      group.copies = large_[i].copies;
-      group.results = large_[i].results;
+      groups_[i].Place(large_[i]);
     } else {
-      group.entries = few_[i].entries;
-      group.copies = few_[i].copies;
-      group.results = few_[i].results;
+      groups_[i].Place(few_->slots[i]);
     }
   }
 }
@@ -81,7 +78,11 @@ void CopyGroup::MakeBatch() noexcept {
 }
 
 void CopyGroup::Take(std::string name, ProcessedFile file) noexcept {
-  if (synced_ != nullptr && worker_.Done()) FinishSynced();
+  if (synced_ != nullptr && worker_.Done()) {
+    SettleRiding(*synced_);
+    // A group whose names may wait is named as the next is handed over (see below).
+    if (!OutputFile::NamesMayWait(synced_->copies, synced_->copy_count)) FinishSynced();
+  }
   Group& group = *making_;
   if (group.count == 0 && synced_ == nullptr && !file.copy) {
     // Nothing waits to be named before it: the line goes now.
@@ -95,6 +96,8 @@ void CopyGroup::Take(std::string name, ProcessedFile file) noexcept {
   // Moving a string takes no memory.
   group.entries[group.count++] = Entry{std::move(name), std::move(file)};
 
+  // Unless no copy of the next is on its way to be handed over soon.
+  if (synced_ != nullptr && group.open == 0 && worker_.Done()) FinishSynced();
   if (group.count == most_entries_ || group.open >= most_open_ || group.left_behind_by_a_kill ||
       (group.open > 0 && std::chrono::steady_clock::now() - group.first_copy >= kMostDelay)) {
     HandOver();
@@ -112,11 +115,14 @@ void CopyGroup::Close() noexcept {
 
 void CopyGroup::HandOver() noexcept {
   // The group before is named while this one is synced, where naming it needs no syncing
-  // threads: its names then wait for no sync of this one, and this one's sync for no name.
+  // threads: its names then wait for no sync of this one, and this one's sync for no name. Where
+  // this one's sync carries names given before it, the names come first, and their lines once
+  // it is done.
   Group* before = synced_;
   synced_ = nullptr;
   if (before != nullptr) {
     worker_.Wait();
+    SettleRiding(*before);
     if (OutputFile::CommitRunsShares(before->copies, before->copy_count)) {
       Finish(*before);
       before = nullptr;
@@ -129,8 +135,19 @@ void CopyGroup::HandOver() noexcept {
     if (group.entries[i].file.copy) group.copies[copy_count++] = &*group.entries[i].file.copy;
   }
   synced_ = making_;
-  making_ = making_ == &groups_[0] ? &groups_[1] : &groups_[0];
-  if (copy_count > 0) worker_.Start(group.copies, copy_count);
+  for (Group& free : groups_) {
+    if (&free != synced_ && &free != before) making_ = &free;
+  }
+  if (copy_count > 0) {
+    const SyncStep step = OutputFile::SyncStepFor(group.copies, copy_count);
+    if (before != nullptr &&
+        OutputFile::NamesGoWith(before->copies, before->copy_count, group.copies, copy_count)) {
+      OutputFile::NameAll(before->copies, before->copy_count, before->results);
+      riding_ = before;
+      before = nullptr;
+    }
+    worker_.Start(group.copies, copy_count, step);
+  }
   // Before anything more is made: the group being made takes the room this one leaves.
   if (before != nullptr) Finish(*before);
   // A copy under a temporary name is named before the next is made, so a kill leaves at most
@@ -141,15 +158,28 @@ void CopyGroup::HandOver() noexcept {
   }
 }
 
+void CopyGroup::SettleRiding(Group& synced) noexcept {
+  if (riding_ == nullptr) return;
+  Group& group = *riding_;
+  riding_ = nullptr;
+  OutputFile::SettleNames(group.copies, group.copy_count, group.results, synced.copies);
+  WriteLines(group);
+}
+
 void CopyGroup::FinishSynced() noexcept {
   Group& group = *synced_;
   synced_ = nullptr;
+  SettleRiding(group);
   Finish(group);
 }
 
 void CopyGroup::Finish(Group& group) noexcept {
   // The platform owns the order that keeps the lines true after a power cut; they come after.
   OutputFile::CommitAll(group.copies, group.copy_count, group.results, worker_.Runner());
+  WriteLines(group);
+}
+
+void CopyGroup::WriteLines(Group& group) noexcept {
   std::size_t copy = 0;
   for (std::size_t i = 0; i < group.count; ++i) {
     Entry& entry = group.entries[i];

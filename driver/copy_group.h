@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/copy_makers.h"
@@ -21,7 +22,9 @@ namespace btndim {
 // is synced, and only then do the group's lines come, in the order the entries were added. So a
 // line that says a copy was made is true even after a power cut. While one group is synced (a
 // SyncWorker), the next is made, and, as it is handed over, the one before it is named (unless
-// naming that one needs the worker's threads).
+// naming that one needs the worker's threads). Where the next one's sync carries names given
+// before it (OutputFile::NamesGoWith: btrfs), the one before is named first, its folder is not
+// synced, and its lines come once that sync is done.
 //
 // A group is handed over to be synced once it holds its most entries or every copy it may
 // hold open, once ~100 ms passed since its first copy (so lines keep coming on a slow disk), and
@@ -51,6 +54,8 @@ class CopyGroup {
   static constexpr std::size_t kFewEntries = 256;
   static constexpr std::size_t kMostEntries = 1024;
   static constexpr std::size_t kBatch = 64;
+  // One group made, one synced, and one named whose names go to the disk with that sync.
+  static constexpr std::size_t kGroups = 3;
 
   // Runs the per-file procedure for the entry `name` (see ProcessFile()). Its line comes at once
   // when nothing waits to be named before it, else with its group.
@@ -80,6 +85,13 @@ class CopyGroup {
     bool left_behind_by_a_kill = false;
     std::chrono::steady_clock::time_point first_copy;
     std::size_t copy_count = 0;  // how many of `copies` there are, once handed over
+
+    template <std::size_t kEntries>
+    void Place(Slots<kEntries>& room) noexcept {
+      entries = room.entries;
+      copies = room.copies;
+      results = room.results;
+    }
   };
 
   // Takes the made entry `name` into the group being made, or writes its line now.
@@ -94,17 +106,27 @@ class CopyGroup {
   void Finish(Group& group) noexcept;
   // Finish() for the group handed over, once the worker is done with it.
   void FinishSynced() noexcept;
+  // Once the worker is done with `synced`: the names that went to the disk with its sync stay
+  // or go (OutputFile::SettleNames), and their group's lines come.
+  void SettleRiding(Group& synced) noexcept;
+  // Writes the lines of `group`, once its copies are committed.
+  void WriteLines(Group& group) noexcept;
 
   // The groups' room: kFewEntries each in the object itself, kept off the heap, or, for more,
-  // `large_` (two Slots).
-  Slots<kFewEntries> few_[2];
+  // `large_` (kGroups Slots). Only the room in use is made, so the other costs no memory.
+  struct FewRoom {
+    Slots<kFewEntries> slots[kGroups];
+  };
+  std::optional<FewRoom> few_;
   std::unique_ptr<Slots<kMostEntries>[]> large_;
   std::size_t most_entries_;
   std::size_t most_open_;  // a group's share
   bool overlap_;           // whether one group may be made while another is synced
-  Group groups_[2];
+  Group groups_[kGroups];
   Group* making_ = &groups_[0];
   Group* synced_ = nullptr;  // handed over, its names and lines still to come
+  // Named as `synced_` was handed over, its names going to the disk with that group's sync.
+  Group* riding_ = nullptr;
   SyncWorker worker_;
   bool several_makers_;      // whether copies may be made several at once
   bool in_batches_ = false;  // set once a copy was made with no name, while several may be made
