@@ -15,13 +15,15 @@ constexpr std::chrono::milliseconds kMostDelay{100};
 
 }  // namespace
 
-CopyGroup::CopyGroup(std::size_t most_open, std::size_t makers, std::size_t most_entries) noexcept
+CopyGroup::CopyGroup(std::size_t most_open, std::size_t makers, std::size_t most_entries,
+                     bool commit_apart) noexcept
     : large_(most_entries > kFewEntries ? new (std::nothrow) Slots<kMostEntries>[kGroups]
                                         : nullptr),
       most_entries_(
           std::clamp<std::size_t>(most_entries, 1, large_ != nullptr ? kMostEntries : kFewEntries)),
-      most_open_(std::clamp<std::size_t>(most_open / 2, 1, most_entries_)),
-      overlap_(most_open >= 2),
+      holding_(std::clamp<std::size_t>(most_open, 1, GroupsHoldingCopies(commit_apart))),
+      most_open_(std::clamp<std::size_t>(most_open / holding_, 1, most_entries_)),
+      committer_(commit_apart),
       several_makers_(makers > 1),
       makers_(makers) {
   if (large_ == nullptr) few_.emplace();
@@ -35,8 +37,9 @@ CopyGroup::CopyGroup(std::size_t most_open, std::size_t makers, std::size_t most
 }
 
 CopyGroup::~CopyGroup() {
-  // The worker may still hold the copies of the group in hand.
+  // The workers may still hold the copies of the groups in hand.
   worker_.Wait();
+  committer_.Wait();
 }
 
 void CopyGroup::Add(std::string name) noexcept {
@@ -78,13 +81,9 @@ void CopyGroup::MakeBatch() noexcept {
 }
 
 void CopyGroup::Take(std::string name, ProcessedFile file) noexcept {
-  if (synced_ != nullptr && worker_.Done()) {
-    SettleRiding(*synced_);
-    // A group whose names may wait is named as the next is handed over (see below).
-    if (!OutputFile::NamesMayWait(synced_->copies, synced_->copy_count)) FinishSynced();
-  }
+  MoveOn();
   Group& group = *making_;
-  if (group.count == 0 && synced_ == nullptr && !file.copy) {
+  if (group.count == 0 && synced_ == nullptr && committed_ == nullptr && !file.copy) {
     // Nothing waits to be named before it: the line goes now.
     EntryLine(name).Write(file.outcome);
     return;
@@ -96,8 +95,6 @@ void CopyGroup::Take(std::string name, ProcessedFile file) noexcept {
   // Moving a string takes no memory.
   group.entries[group.count++] = Entry{std::move(name), std::move(file)};
 
-  // Unless no copy of the next is on its way to be handed over soon.
-  if (synced_ != nullptr && group.open == 0 && worker_.Done()) FinishSynced();
   if (group.count == most_entries_ || group.open >= most_open_ || group.left_behind_by_a_kill ||
       (group.open > 0 && std::chrono::steady_clock::now() - group.first_copy >= kMostDelay)) {
     HandOver();
@@ -107,26 +104,14 @@ void CopyGroup::Take(std::string name, ProcessedFile file) noexcept {
 void CopyGroup::Close() noexcept {
   if (batch_count_ > 0) MakeBatch();
   HandOver();
-  if (synced_ != nullptr) {
-    worker_.Wait();
-    FinishSynced();
-  }
+  FinishAll();
 }
 
 void CopyGroup::HandOver() noexcept {
-  // The group before is named while this one is synced, where naming it needs no syncing
-  // threads: its names then wait for no sync of this one, and this one's sync for no name. Where
-  // this one's sync carries names given before it, the names come first, and their lines once
-  // it is done.
-  Group* before = synced_;
-  synced_ = nullptr;
-  if (before != nullptr) {
+  // The worker takes one group at a time: the one it synced goes on to be committed first.
+  if (synced_ != nullptr) {
     worker_.Wait();
-    SettleRiding(*before);
-    if (OutputFile::CommitRunsShares(before->copies, before->copy_count)) {
-      Finish(*before);
-      before = nullptr;
-    }
+    CommitSynced();
   }
   Group& group = *making_;
   std::size_t& copy_count = group.copy_count;
@@ -135,48 +120,69 @@ void CopyGroup::HandOver() noexcept {
     if (group.entries[i].file.copy) group.copies[copy_count++] = &*group.entries[i].file.copy;
   }
   synced_ = making_;
-  for (Group& free : groups_) {
-    if (&free != synced_ && &free != before) making_ = &free;
-  }
-  if (copy_count > 0) {
-    const SyncStep step = OutputFile::SyncStepFor(group.copies, copy_count);
-    if (before != nullptr &&
-        OutputFile::NamesGoWith(before->copies, before->copy_count, group.copies, copy_count)) {
-      OutputFile::NameAll(before->copies, before->copy_count, before->results);
-      riding_ = before;
-      before = nullptr;
-    }
-    worker_.Start(group.copies, copy_count, step);
-  }
-  // Before anything more is made: the group being made takes the room this one leaves.
-  if (before != nullptr) Finish(*before);
+  if (copy_count > 0) worker_.Start(group.copies, copy_count);
   // A copy under a temporary name is named before the next is made, so a kill leaves at most
-  // one; and with room for one copy open, the next waits for it too.
-  if (copy_count == 0 || group.left_behind_by_a_kill || !overlap_) {
-    worker_.Wait();
-    FinishSynced();
+  // one; and where few copies may be open, fewer groups hold them at once.
+  if (copy_count == 0 || group.left_behind_by_a_kill || holding_ == 1) {
+    FinishAll();
+  } else if (holding_ == 2 && committed_ != nullptr) {
+    committer_.Wait();
+    FinishCommitted();
+  }
+  for (Group& free : groups_) {
+    if (&free != synced_ && &free != committed_) making_ = &free;
   }
 }
 
-void CopyGroup::SettleRiding(Group& synced) noexcept {
-  if (riding_ == nullptr) return;
-  Group& group = *riding_;
-  riding_ = nullptr;
-  OutputFile::SettleNames(group.copies, group.copy_count, group.results, synced.copies);
-  WriteLines(group);
+void CopyGroup::MoveOn() noexcept {
+  if (committed_ != nullptr && committer_.Done()) FinishCommitted();
+  if (synced_ != nullptr && committed_ == nullptr && worker_.Done()) CommitSynced();
 }
 
-void CopyGroup::FinishSynced() noexcept {
+void CopyGroup::FinishAll() noexcept {
+  if (synced_ != nullptr) {
+    worker_.Wait();
+    CommitSynced();
+  }
+  if (committed_ != nullptr) {
+    committer_.Wait();
+    FinishCommitted();
+  }
+}
+
+void CopyGroup::CommitSynced() noexcept {
+  // Groups are committed one after another, and their lines come in the same order.
+  if (committed_ != nullptr) {
+    committer_.Wait();
+    FinishCommitted();
+  }
   Group& group = *synced_;
   synced_ = nullptr;
-  SettleRiding(group);
-  Finish(group);
+  if (group.copy_count == 0) {
+    WriteLines(group);
+    return;
+  }
+  if (OutputFile::CommitRunsShares(group.copies, group.copy_count)) {
+    // The syncing threads are free: the next group is not handed over before this returns.
+    Commit(group);
+    WriteLines(group);
+    return;
+  }
+  committed_ = &group;
+  committer_.Start(group.copies, group.copy_count, group.results);
+  // Committed here (not apart): its lines come at once.
+  if (committer_.Done()) FinishCommitted();
 }
 
-void CopyGroup::Finish(Group& group) noexcept {
+void CopyGroup::FinishCommitted() noexcept {
+  Group& group = *committed_;
+  committed_ = nullptr;
+  WriteLines(group);
+}
+
+void CopyGroup::Commit(Group& group) noexcept {
   // The platform owns the order that keeps the lines true after a power cut; they come after.
   OutputFile::CommitAll(group.copies, group.copy_count, group.results, worker_.Runner());
-  WriteLines(group);
 }
 
 void CopyGroup::WriteLines(Group& group) noexcept {

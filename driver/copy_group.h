@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/commit_worker.h"
 #include "driver/copy_makers.h"
 #include "driver/process_file.h"
 #include "driver/sync_worker.h"
@@ -15,23 +16,25 @@ namespace btndim {
 
 // Thread contract: one thread, the run's, calls every member and touches every field; a group
 // handed over (`synced_`) has its copies in the SyncWorker's hands until the worker says it is
-// done, and nothing else touches them meanwhile.
+// done, and one being committed (`committed_`) its copies and results in the CommitWorker's, and
+// nothing else touches them meanwhile.
 //
 // The entries of a run, processed one after another, whose copies are held until their bytes
 // and then their names are on the disk: a group of copies is synced, then named, then the folder
 // is synced, and only then do the group's lines come, in the order the entries were added. So a
 // line that says a copy was made is true even after a power cut. While one group is synced (a
-// SyncWorker), the next is made, and, as it is handed over, the one before it is named (unless
-// naming that one needs the worker's threads). Where the next one's sync carries names given
-// before it (OutputFile::NamesGoWith: btrfs), the one before is named first, its folder is not
-// synced, and its lines come once that sync is done.
+// SyncWorker), the next is made; the one before is named and its folder synced either apart
+// (`commit_apart`: a CommitWorker's thread, while the run makes the next, so making never waits
+// for a name) or by the run's thread before the next is synced. A group whose naming needs the
+// syncing threads is always named by the run's thread. The groups are named one after another,
+// and their lines come in the same order.
 //
 // A group is handed over to be synced once it holds its most entries or every copy it may
 // hold open, once ~100 ms passed since its first copy (so lines keep coming on a slow disk), and
 // by Close(). A group that holds a copy that a kill would leave under a temporary name is synced
 // and named at once, before anything else is made. The groups are always named whole, so a stop
 // that ends the run between two entries keeps every copy made so far. It takes no memory of its
-// own but for the worker's and the makers' threads, and room for groups of more than kFewEntries
+// own but for the workers' and the makers' threads, and room for groups of more than kFewEntries
 // where it is asked for (taken as it starts; without the memory, groups stay at kFewEntries):
 // every line gets out when memory has run out.
 //
@@ -41,11 +44,13 @@ namespace btndim {
 // more copies than the group has room for. A stop ends the run once the batch in hand is made.
 class CopyGroup {
  public:
-  // `most_open` is how many copies may be held open at once (at least one), by both groups
-  // together; `makers`, how many threads may make copies at once, the run's own included;
-  // `most_entries`, how many entries a group holds at most (up to kMostEntries).
-  explicit CopyGroup(std::size_t most_open, std::size_t makers = 1,
-                     std::size_t most_entries = 256) noexcept;
+  // `most_open` is how many copies may be held open at once (at least one), by all the groups
+  // together (with room for fewer than kGroups, fewer groups hold copies at once); `makers`, how
+  // many threads may make copies at once, the run's own included; `most_entries`, how many entries
+  // a group holds at most (up to kMostEntries); `commit_apart`, whether groups are named on a
+  // thread of their own.
+  explicit CopyGroup(std::size_t most_open, std::size_t makers = 1, std::size_t most_entries = 256,
+                     bool commit_apart = false) noexcept;
   CopyGroup(const CopyGroup&) = delete;
   CopyGroup& operator=(const CopyGroup&) = delete;
   // Drops what was not named: an unnamed copy leaves nothing.
@@ -54,8 +59,15 @@ class CopyGroup {
   static constexpr std::size_t kFewEntries = 256;
   static constexpr std::size_t kMostEntries = 1024;
   static constexpr std::size_t kBatch = 64;
-  // One group made, one synced, and one named whose names go to the disk with that sync.
+  // One group made, one synced, one committed, at once.
   static constexpr std::size_t kGroups = 3;
+
+  // How many groups hold copies open at once, with room for them: where groups are committed
+  // apart (`commit_apart`), all three; else the one being made and the one being synced, since
+  // the run's thread commits each before the next is synced.
+  [[nodiscard]] static constexpr std::size_t GroupsHoldingCopies(bool commit_apart) noexcept {
+    return commit_apart ? kGroups : 2;
+  }
 
   // Runs the per-file procedure for the entry `name` (see ProcessFile()). Its line comes at once
   // when nothing waits to be named before it, else with its group.
@@ -100,16 +112,22 @@ class CopyGroup {
   void MakeBatch() noexcept;
   // How many entries a batch may hold now: no more copies than the group being made has room for.
   [[nodiscard]] std::size_t BatchRoom() const noexcept;
-  // Hands the group being made over to be synced, once the one before it is named.
+  // Hands the group being made over to be synced, once the one the worker synced before is on
+  // its way to be committed.
   void HandOver() noexcept;
-  // Commits the copies of `group`, once synced (names and folder), and writes its lines.
-  void Finish(Group& group) noexcept;
-  // Finish() for the group handed over, once the worker is done with it.
-  void FinishSynced() noexcept;
-  // Once the worker is done with `synced`: the names that went to the disk with its sync stay
-  // or go (OutputFile::SettleNames), and their group's lines come.
-  void SettleRiding(Group& synced) noexcept;
-  // Writes the lines of `group`, once its copies are committed.
+  // Moves the groups on as far as they went without waiting: a committed group's lines, then a
+  // synced group to be committed.
+  void MoveOn() noexcept;
+  // Waits until every group handed over is committed and its lines written.
+  void FinishAll() noexcept;
+  // Writes the lines of the committed group, once the CommitWorker is done with it.
+  void FinishCommitted() noexcept;
+  // Commits the synced group: on the CommitWorker, or here where its commit needs the syncing
+  // threads (then with its lines).
+  void CommitSynced() noexcept;
+  // Commits the copies of `group`, once synced (names and folder), here.
+  void Commit(Group& group) noexcept;
+  // Writes the lines of `group`, once committed.
   void WriteLines(Group& group) noexcept;
 
   // The groups' room: kFewEntries each in the object itself, kept off the heap, or, for more,
@@ -120,14 +138,14 @@ class CopyGroup {
   std::optional<FewRoom> few_;
   std::unique_ptr<Slots<kMostEntries>[]> large_;
   std::size_t most_entries_;
+  std::size_t holding_;    // how many groups may hold copies at once
   std::size_t most_open_;  // a group's share
-  bool overlap_;           // whether one group may be made while another is synced
   Group groups_[kGroups];
   Group* making_ = &groups_[0];
-  Group* synced_ = nullptr;  // handed over, its names and lines still to come
-  // Named as `synced_` was handed over, its names going to the disk with that group's sync.
-  Group* riding_ = nullptr;
+  Group* synced_ = nullptr;     // handed over: being synced, or synced and not yet committed
+  Group* committed_ = nullptr;  // being committed, or committed, its lines still to come
   SyncWorker worker_;
+  CommitWorker committer_;
   bool several_makers_;      // whether copies may be made several at once
   bool in_batches_ = false;  // set once a copy was made with no name, while several may be made
   std::string batch_names_[kBatch];

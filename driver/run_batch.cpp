@@ -27,8 +27,10 @@ void ProcessFolder(const StopRequest& stop) noexcept {
   const MakingPlan plan = MakingPlanHere();
   std::size_t makers = plan.threads;
   const std::size_t beside = DescriptorsBesideCopies();
-  // Room for two whole groups of copies, the one being made and the one being synced.
-  const std::size_t wanted = 2 * plan.group_entries + beside + kDescriptorsEachMoreMaker * makers;
+  // Room for every group that holds copies open, each whole.
+  const std::size_t wanted =
+      CopyGroup::GroupsHoldingCopies(plan.commit_apart) * plan.group_entries + beside +
+      kDescriptorsEachMoreMaker * makers;
   RaiseFileDescriptorLimit(wanted);
   const std::size_t spare = SpareFileDescriptors(wanted);
   // Fewer makers where few files may be open: each keeps room for a few copies of its own.
@@ -36,7 +38,8 @@ void ProcessFolder(const StopRequest& stop) noexcept {
     --makers;
   }
   const std::size_t in_use = beside + kDescriptorsEachMoreMaker * (makers - 1);
-  CopyGroup group(spare > in_use ? spare - in_use : 1, makers, plan.group_entries);
+  CopyGroup group(spare > in_use ? spare - in_use : 1, makers, plan.group_entries,
+                  plan.commit_apart);
   bool listing = false;
   try {
     std::optional<DirectorySearch> search = DirectorySearch::Start(kSearchPattern);

@@ -29,9 +29,11 @@ class SyncWorker {
   // Waits for the group in hand, then ends the threads.
   ~SyncWorker();
 
-  // Starts syncing the `count` files of `files` by `step` (OutputFile::SyncStepFor), which stay
-  // the worker's until Wait() returns or Done() says true. REQUIRES: no group in hand.
-  void Start(OutputFile* const* files, std::size_t count, SyncStep step) noexcept;
+  // Starts syncing the `count` files of `files`, which stay the worker's until Wait() returns or
+  // Done() says true. REQUIRES: no group in hand.
+  void Start(OutputFile* const* files, std::size_t count) noexcept {
+    Start(files, count, OutputFile::SyncStepFor(files, count));
+  }
 
   // Runs a step over files, a share a thread, and returns once all are done (for
   // OutputFile::CommitAll). REQUIRES: no group in hand when it runs.
@@ -49,6 +51,7 @@ class SyncWorker {
   using Step = ShareRunner::Step;
 
   static void RunInShares(void* worker, OutputFile* const* files, std::size_t count, Step step);
+  void Start(OutputFile* const* files, std::size_t count, SyncStep step) noexcept;
   void Loop(std::size_t share) noexcept;
 
   // Guards the fields up to `quit_`, which every thread reads and writes.

@@ -35,10 +35,10 @@ std::size_t SpareFileDescriptors(std::size_t most) {
 }
 
 std::size_t DescriptorsBesideCopies() {
-  // The search, the input, the look and the copy at hand; then the folder's sync, or, as a group
-  // is handed over or synced, the look for its file system's journal or the read of what the
-  // system holds unwritten, one at a time.
-  return 4 + std::max<std::size_t>(1, kGroupSyncDescriptors);
+  // The search, the input, the look and the copy at hand; the folder's sync of the group being
+  // committed; and, as a group is handed over or synced, the look for its file system's journal
+  // or the read of what the system holds unwritten, one at a time.
+  return 5 + std::max<std::size_t>(1, kGroupSyncDescriptors);
 }
 
 }  // namespace btndim

@@ -28,6 +28,7 @@ MakingPlan MakingPlanHere() {
   switch (static_cast<unsigned long>(info.f_type)) {
     case EXT4_SUPER_MAGIC: {
       plan.threads = 4;
+      plan.commit_apart = true;
       struct stat folder {};
       if (::stat(".", &folder) == 0 && !Ext4HasJournal(folder.st_dev, "/sys")) {
         plan.group_entries = 1024;
@@ -38,6 +39,7 @@ MakingPlan MakingPlanHere() {
     case BTRFS_SUPER_MAGIC:
       plan.threads = 4;
       plan.group_entries = 1024;
+      plan.commit_apart = true;
       break;
     default:
       break;

@@ -101,30 +101,6 @@ class OutputFile {
   static void CommitAll(OutputFile* const* files, std::size_t count, CommitResult* results,
                         const ShareRunner& runner) noexcept;
 
-  // Whether the names of the synced files of `files` may wait to be given until the next group's
-  // sync step is chosen (POSIX: btrfs, where a sync of the whole file system synced them; see
-  // NamesGoWith): what is done meanwhile is better not held up by naming them now.
-  [[nodiscard]] static bool NamesMayWait(OutputFile* const* files, std::size_t count) noexcept;
-
-  // Whether names given to the synced files of `files` now go to the disk with the step that
-  // SyncStepFor() chose for `next`, in the same folder, once that step runs after them (POSIX:
-  // btrfs, where that step is a sync of the whole file system, one commit that carries every
-  // name given before it): NameAll() and SettleNames() then take the place of CommitAll(), and
-  // the folder's own sync is saved.
-  [[nodiscard]] static bool NamesGoWith(OutputFile* const* files, std::size_t count,
-                                        OutputFile* const* next, std::size_t next_count) noexcept;
-
-  // CommitAll() but for the names' own sync, where NamesGoWith() says that the step of `next`
-  // brings it: names each file of `files` in turn (results[i] for files[i]), and closes them all.
-  // Nothing may tell of a named file before SettleNames().
-  static void NameAll(OutputFile* const* files, std::size_t count, CommitResult* results) noexcept;
-
-  // Once the step of `next` that NameAll()'s names went with is done: where it put them on the
-  // disk they stay; where it failed they are taken away again, and the files were not written.
-  // The files are done with.
-  static void SettleNames(OutputFile* const* files, std::size_t count, CommitResult* results,
-                          OutputFile* const* next) noexcept;
-
   // Whether CommitAll() of the synced files of `files` runs file-by-file syncs through its
   // runner (POSIX: ext4 without a journal, where each copy made with no name is synced again once
   // named); where it does not, the runner's threads may sync other files meanwhile.

@@ -279,43 +279,6 @@ void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitRe
   for (std::size_t i = 0; i < count; ++i) files[i]->state_.reset();
 }
 
-bool OutputFile::NamesMayWait(OutputFile* const* files, std::size_t count) noexcept {
-  return count > 0 && files[0]->state_->file_system_sync == FileSystemSync::kBeforeNames;
-}
-
-bool OutputFile::NamesGoWith(OutputFile* const* files, std::size_t count, OutputFile* const* next,
-                             std::size_t next_count) noexcept {
-  // btrfs commits every name given before its sync of the file system begins, with the next
-  // group's bytes; a name given meanwhile may go either way, so the step must run after them.
-  if (next_count == 0 || !NamesMayWait(files, count)) return false;
-  const State& first = *next[0]->state_;
-  return first.file_system_sync == FileSystemSync::kBeforeNames &&
-         first.folder == files[0]->state_->folder;
-}
-
-void OutputFile::NameAll(OutputFile* const* files, std::size_t count,
-                         CommitResult* results) noexcept {
-  // A named file keeps its state, closed, for SettleNames() to take the name away again; one
-  // not named is done with now, so the group holds no descriptor while its names go to the disk.
-  for (std::size_t i = 0; i < count; ++i) {
-    results[i] = files[i]->Name();
-    if (results[i] != CommitResult::kOk) files[i]->state_.reset();
-  }
-}
-
-void OutputFile::SettleNames(OutputFile* const* files, std::size_t count, CommitResult* results,
-                             OutputFile* const* next) noexcept {
-  // The step synced every file of `next` alike (SyncFileSystem).
-  const bool durable = next[0]->durability_ == Durability::kSynced;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!durable && results[i] == CommitResult::kOk) {
-      ::unlink(files[i]->state_->path.c_str());
-      results[i] = CommitResult::kNotWritten;
-    }
-    files[i]->state_.reset();
-  }
-}
-
 bool OutputFile::CommitRunsShares(OutputFile* const* files, std::size_t count) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
     if (files[i]->state_->sync_once_named) return true;

@@ -165,26 +165,6 @@ void OutputFile::CommitAll(OutputFile* const* files, std::size_t count, CommitRe
   for (std::size_t i = 0; i < count; ++i) results[i] = files[i]->Commit();
 }
 
-bool OutputFile::NamesMayWait(OutputFile* const* /*files*/, std::size_t /*count*/) noexcept {
-  return false;
-}
-
-bool OutputFile::NamesGoWith(OutputFile* const* /*files*/, std::size_t /*count*/,
-                             OutputFile* const* /*next*/, std::size_t /*next_count*/) noexcept {
-  return false;
-}
-
-void OutputFile::NameAll(OutputFile* const* files, std::size_t count,
-                         CommitResult* results) noexcept {
-  // Never asked for (NamesGoWith): each copy's own flush, before its name, as in CommitAll().
-  for (std::size_t i = 0; i < count; ++i) results[i] = files[i]->Name();
-}
-
-void OutputFile::SettleNames(OutputFile* const* files, std::size_t count, CommitResult* /*results*/,
-                             OutputFile* const* /*next*/) noexcept {
-  for (std::size_t i = 0; i < count; ++i) files[i]->state_.reset();
-}
-
 bool OutputFile::CommitRunsShares(OutputFile* const* /*files*/, std::size_t /*count*/) noexcept {
   return false;
 }

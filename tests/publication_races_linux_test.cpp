@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,89 +211,39 @@ TEST_F(PublicationRaceTest, CopiesWhoseBytesOrNamesDidNotReachTheDiskAreNotNamed
       {"the file system's sync before the names fails", false, false, 1, false},
       {"the file system's sync after the names fails", false, false, 2, false},
   };
+  // Each also where the folder looks like one on ext4 (statfs), where copies are made several at
+  // once and each group is named on a thread of its own.
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    if (c.temporary_names && !CanRefuseUnnamedFiles()) continue;
-    const TempDir dir;
-    const Bytes icon = Icon(4, 4);
-    for (int i = 10; i < 30; ++i) WriteFile(dir / ("icon" + std::to_string(i) + ".tga"), icon);
-    LaunchOptions options;
-    options.races.failing_disk = c.failing_disk;
-    options.races.failing_folder_sync = c.failing_folder_sync;
-    options.races.failing_file_system_sync = c.failing_file_system_sync;
-    options.races.unwritten_kb = 0;
-    options.refuse_unnamed_files = c.temporary_names;
+    for (const bool apart : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (apart ? ", named apart" : ""));
+      if (c.temporary_names && !CanRefuseUnnamedFiles()) continue;
+      const TempDir dir;
+      const Bytes icon = Icon(4, 4);
+      for (int i = 10; i < 30; ++i) WriteFile(dir / ("icon" + std::to_string(i) + ".tga"), icon);
+      LaunchOptions options;
+      options.races.failing_disk = c.failing_disk;
+      options.races.failing_folder_sync = c.failing_folder_sync;
+      options.races.failing_file_system_sync = c.failing_file_system_sync;
+      options.races.unwritten_kb = 0;
+      options.races.folder_on_ext4 = apart;
+      options.refuse_unnamed_files = c.temporary_names;
 
-    const RunResult run = RunAndPress(dir.path(), options);
+      const RunResult run = RunAndPress(dir.path(), options);
 
-    ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
-    int not_written = 0;
-    for (const std::string& line : ListingLines(run.output)) {
-      if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
-      const std::string name = line.substr(0, line.find(' '));
-      EXPECT_EQ(line, Line(name, CannotWrite("DIS" + name)));
-      EXPECT_FALSE(fs::exists(dir / ("DIS" + name))) << line;
-      not_written += line == Line(name, CannotWrite("DIS" + name)) ? 1 : 0;
-    }
-    EXPECT_EQ(not_written, 20) << run.output;
-    // Nothing else is left: no temporary file.
-    EXPECT_EQ(Snapshot(dir.path()).size(), 20u);
-  }
-}
-
-TEST_F(PublicationRaceTest, NamesThatWentWithTheNextGroupsSyncAreTakenAwayWhereItFails) {
-  // On btrfs (here in name only), on a quiet system, a group's names are given just before the
-  // next group's sync of the whole file system, which puts them on the disk. Few files open make
-  // groups of a few copies. When the second such sync fails, the names given between the first
-  // one's end and the second one's start (and not made durable by a folder's sync meanwhile)
-  // must go again, though their bytes are on the disk, and their lines say so.
-  const TempDir dir;
-  const TempDir logs;
-  const fs::path log = logs / "sync.log";
-  const Bytes icon = Icon(4, 4);
-  for (int i = 10; i < 50; ++i) WriteFile(dir / ("icon" + std::to_string(i) + ".tga"), icon);
-  LaunchOptions options;
-  options.open_files_limit = 24;
-  options.races.unwritten_kb = 0;
-  options.races.failing_file_system_sync = 2;
-  options.races.file_system_btrfs = true;
-  options.races.sync_log = log.string();
-
-  const RunResult run = RunAndPress(dir.path(), options);
-
-  ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
-  const Bytes log_bytes = ReadBytes(log).value_or(Bytes());
-  const std::string events_text(log_bytes.begin(), log_bytes.end());
-  std::vector<std::string> went_with_the_failed_sync;
-  {
-    std::istringstream events(events_text);
-    bool first_synced = false;
-    for (std::string event; std::getline(events, event);) {
-      if (event == "syncfs 1 ok") first_synced = true;
-      if (event == "syncfs 2 start") break;
-      if (event == "fsync folder") went_with_the_failed_sync.clear();
-      if (first_synced && event.rfind("link ", 0) == 0) {
-        went_with_the_failed_sync.push_back(event.substr(5));
+      ASSERT_TRUE(ExitedWithZero(run.status)) << run.output;
+      int not_written = 0;
+      for (const std::string& line : ListingLines(run.output)) {
+        if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
+        const std::string name = line.substr(0, line.find(' '));
+        EXPECT_EQ(line, Line(name, CannotWrite("DIS" + name)));
+        EXPECT_FALSE(fs::exists(dir / ("DIS" + name))) << line;
+        not_written += line == Line(name, CannotWrite("DIS" + name)) ? 1 : 0;
       }
+      EXPECT_EQ(not_written, 20) << run.output;
+      // Nothing else is left: no temporary file.
+      EXPECT_EQ(Snapshot(dir.path()).size(), 20u);
     }
   }
-  ASSERT_FALSE(went_with_the_failed_sync.empty()) << events_text;
-  for (const std::string& copy : went_with_the_failed_sync) {
-    const std::string name = copy.substr(3);  // the copy's name less "DIS"
-    EXPECT_NE(run.output.find(Line(name, CannotWrite(copy))), std::string::npos) << name;
-    EXPECT_FALSE(fs::exists(dir / copy)) << copy;
-  }
-  int made = 0;
-  for (const std::string& line : ListingLines(run.output)) {
-    if (line.rfind("DIS", 0) == 0) continue;  // a copy the search came upon
-    const std::string name = line.substr(0, line.find(' '));
-    if (line != Line(name, kSucceeded)) continue;
-    ++made;
-    EXPECT_EQ(ReadBytes(dir / ("DIS" + name)), DisabledCopyOf(icon)) << line;
-  }
-  // The groups after the failure come as usual.
-  EXPECT_GT(made, 0) << run.output;
-  EXPECT_EQ(Snapshot(dir.path()).size(), 40u + static_cast<std::size_t>(made));
 }
 
 TEST_F(PublicationRaceTest, ALineWithoutACopyWaitsForTheGroupBeingSynced) {

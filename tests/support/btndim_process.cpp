@@ -129,8 +129,7 @@ class ExecArgs {
     if (races.pid != 0 || !races.taken_name.empty() || !races.shrunk_name.empty() ||
         races.failing_disk || races.failing_sync || races.failing_sync_of_size != 0 ||
         races.failing_folder_sync || races.slow_syncs_ms != 0 || races.unwritten_kb ||
-        races.failing_file_system_sync != 0 || races.folder_on_ext4 || races.unnamed_files ||
-        !races.sync_log.empty()) {
+        races.failing_file_system_sync != 0 || races.folder_on_ext4 || races.unnamed_files) {
       preloads.emplace_back(kRacePreload);
       if (races.failing_sync) guest.emplace_back("BTNDIM_TEST_FAIL_A_SYNC=1");
       if (races.failing_sync_of_size != 0) {
@@ -152,9 +151,7 @@ class ExecArgs {
       if (races.failing_file_system_sync != 0) {
         guest.push_back("BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC=" +
                         std::to_string(races.failing_file_system_sync));
-        if (races.file_system_btrfs) guest.emplace_back("BTNDIM_TEST_FILE_SYSTEM_BTRFS=1");
       }
-      if (!races.sync_log.empty()) guest.push_back("BTNDIM_TEST_SYNC_LOG=" + races.sync_log);
       if (races.pid != 0) guest.push_back("BTNDIM_TEST_PID=" + std::to_string(races.pid));
       if (!races.taken_name.empty()) guest.push_back("BTNDIM_TEST_TAKE_NAME=" + races.taken_name);
       if (!races.shrunk_name.empty()) {

@@ -60,15 +60,9 @@ struct Races {
   // How many kB the system's memory figures (/proc/meminfo) say are unwritten; none: the real
   // figures.
   std::optional<long> unwritten_kb;
-  // Every file system looks like ext4 without a journal (or like btrfs, with
-  // `file_system_btrfs`), and the Nth sync of a whole file system (syncfs) fails (EIO); 0: none.
+  // Every file system looks like ext4 without a journal, and the Nth sync of a whole file system
+  // (syncfs) fails (EIO); 0: none.
   int failing_file_system_sync = 0;
-  // With failing_file_system_sync: every file system looks like btrfs instead, where a quiet
-  // group's names go to the disk with the next group's sync of the whole file system.
-  bool file_system_btrfs = false;
-  // Where each name given (linkat) and each sync of a whole file system, as it starts and ends,
-  // is logged, a line each, in order; empty: nowhere.
-  std::string sync_log;
   // Every folder looks like one on ext4 (statfs), so copies are made several at once.
   bool folder_on_ext4 = false;
   // After this many files made with no name, the file system has no more (EOPNOTSUPP), and a

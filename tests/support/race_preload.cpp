@@ -21,12 +21,6 @@
 //                              journal, since /sys names none for it), and the Nth syncfs()
 //                              fails with EIO (with BTNDIM_TEST_UNWRITTEN_KB=0: 1, the one before
 //                              a group is named; 2, the one after);
-//   BTNDIM_TEST_FILE_SYSTEM_BTRFS=1  with BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC, fstatfs() says btrfs
-//                              instead;
-//   BTNDIM_TEST_SYNC_LOG=PATH        each name given by linkat() ("link NAME"), each sync of a
-//                              folder ("fsync folder") and each syncfs(), as it starts and as it
-//                              ends ("syncfs N start", "syncfs N ok" or "syncfs N failed"), is
-//                              appended to PATH, a line each, in order;
 //   BTNDIM_TEST_FOLDER_EXT4=1        statfs() says every folder is on ext4, so btndim makes
 //                              copies several at once;
 //   BTNDIM_TEST_UNNAMED_FILES=N      after N files made with no name (O_TMPFILE), the file
@@ -93,29 +87,6 @@ void ShrinkAfterStat(int fd) {
   static_cast<void>(::truncate(path, std::atol(size)));
 }
 
-// The sync log (BTNDIM_TEST_SYNC_LOG), opened before btndim starts, so it counts among the
-// descriptors btndim finds in use; -1 without one.
-int g_sync_log = -1;
-
-__attribute__((constructor)) void OpenSyncLog() {
-  if (const char* path = std::getenv("BTNDIM_TEST_SYNC_LOG")) {
-    g_sync_log = Real<int (*)(const char*, int, ...)>("open")(
-        path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  }
-}
-
-// Appends one line to the sync log: one write, so lines of two threads never mix.
-void LogSync(const char* what, const char* name, long number = 0) {
-  if (g_sync_log < 0) return;
-  char line[512];
-  const int length = number == 0
-                         ? std::snprintf(line, sizeof line, "%s %s\n", what, name)
-                         : std::snprintf(line, sizeof line, "%s %ld %s\n", what, number, name);
-  if (length > 0 && static_cast<std::size_t>(length) < sizeof line) {
-    static_cast<void>(::write(g_sync_log, line, static_cast<std::size_t>(length)));
-  }
-}
-
 }  // namespace
 
 extern "C" pid_t getpid() {
@@ -125,10 +96,8 @@ extern "C" pid_t getpid() {
 
 extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) {
   TakeNameFirst(to);
-  const int result = Real<int (*)(int, const char*, int, const char*, int)>("linkat")(
-      from_dir, from, to_dir, to, flags);
-  if (result == 0) LogSync("link", BaseName(to));
-  return result;
+  return Real<int (*)(int, const char*, int, const char*, int)>("linkat")(from_dir, from, to_dir,
+                                                                          to, flags);
 }
 
 extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to,
@@ -233,7 +202,6 @@ bool FailingDisk() { return std::getenv("BTNDIM_TEST_FAILING_DISK") != nullptr; 
 bool FailingFileSystemSync() { return std::getenv("BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC") != nullptr; }
 bool FailingFolderSync() { return std::getenv("BTNDIM_TEST_FAIL_FOLDER_SYNC") != nullptr; }
 bool LooksLikeXfs() { return FailingDisk() || FailingFolderSync(); }
-bool LooksLikeBtrfs() { return std::getenv("BTNDIM_TEST_FILE_SYSTEM_BTRFS") != nullptr; }
 
 void SleepIfSlow() {
   if (const char* ms = std::getenv("BTNDIM_TEST_SLOW_SYNCS_MS")) {
@@ -255,14 +223,14 @@ bool FailThisSyncOfSize(int fd) {
 extern "C" int fstatfs(int fd, struct statfs* info) {
   const int result = Real<int (*)(int, struct statfs*)>("fstatfs")(fd, info);
   if (result == 0 && LooksLikeXfs()) info->f_type = 0x58465342;
-  if (result == 0 && FailingFileSystemSync()) info->f_type = LooksLikeBtrfs() ? 0x9123683E : 0xEF53;
+  if (result == 0 && FailingFileSystemSync()) info->f_type = 0xEF53;
   return result;
 }
 
 extern "C" int fstatfs64(int fd, struct statfs64* info) {
   const int result = Real<int (*)(int, struct statfs64*)>("fstatfs64")(fd, info);
   if (result == 0 && LooksLikeXfs()) info->f_type = 0x58465342;
-  if (result == 0 && FailingFileSystemSync()) info->f_type = LooksLikeBtrfs() ? 0x9123683E : 0xEF53;
+  if (result == 0 && FailingFileSystemSync()) info->f_type = 0xEF53;
   return result;
 }
 
@@ -280,17 +248,12 @@ extern "C" int statfs64(const char* path, struct statfs64* info) {
 
 extern "C" int syncfs(int fd) {
   static std::atomic<long> calls{0};
-  const long call = ++calls;
-  LogSync("syncfs", "start", call);
   const char* failing = std::getenv("BTNDIM_TEST_FAIL_FILE_SYSTEM_SYNC");
-  if (failing != nullptr && call == std::atol(failing)) {
-    LogSync("syncfs", "failed", call);
+  if (failing != nullptr && ++calls == std::atol(failing)) {
     errno = EIO;
     return -1;
   }
-  const int result = Real<int (*)(int)>("syncfs")(fd);
-  LogSync("syncfs", result == 0 ? "ok" : "failed", call);
-  return result;
+  return Real<int (*)(int)>("syncfs")(fd);
 }
 
 extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned flags) {
@@ -321,10 +284,5 @@ extern "C" int fsync(int fd) {
     errno = EIO;
     return -1;
   }
-  const int result = Real<int (*)(int)>("fsync")(fd);
-  if (result == 0 && Real<int (*)(int, struct stat*)>("fstat")(fd, &info) == 0 &&
-      S_ISDIR(info.st_mode)) {
-    LogSync("fsync", "folder");
-  }
-  return result;
+  return Real<int (*)(int)>("fsync")(fd);
 }
