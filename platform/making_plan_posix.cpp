@@ -24,7 +24,9 @@ MakingPlan MakingPlanHere() {
   // two, 1.25 s on four, 1.21 s on eight; ext4 without a journal, whose syncs set the pace,
   // neither gains nor loses. Groups of 1024 where a quiet system syncs the whole file system for
   // each: btrfs 1.55 s before, 1.17 s after; ext4 without a journal 0.62 s, 0.46 s; and on xfs,
-  // whose every group costs a journal commit: 0.74 s, 0.68 s.
+  // whose every group costs a journal commit: 0.74 s, 0.68 s. Groups named on a thread of their
+  // own rather than the run's: btrfs 1.10 s, 0.99 s; ext4 without a journal 0.45 s, 0.44 s; ext4
+  // 0.41 s, 0.40 s; xfs 0.69 s, 0.70 s, within its spread.
   switch (static_cast<unsigned long>(info.f_type)) {
     case EXT4_SUPER_MAGIC: {
       plan.threads = 4;
