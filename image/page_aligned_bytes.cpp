@@ -1,13 +1,12 @@
 #include "image/page_aligned_bytes.h"
 
 #include "image/size_limit.h"
-#include "image/tga_header.h"
 
 namespace btndim {
 namespace {
 
 // The largest buffer a thread keeps: a whole icon at the size limit, as read at once.
-constexpr std::size_t kKeptBytes = kTgaHeaderSize + std::size_t{4} * kSizeLimit * kSizeLimit;
+constexpr std::size_t kKeptBytes = kLargestUsualIconBytes;
 
 // The buffer a thread keeps for its next one, freed as the thread ends.
 struct KeptBuffer {

@@ -13,10 +13,9 @@
 namespace btndim {
 namespace {
 
-// The first read takes this much: the header and the whole image data of an uncompressed 32-bit
-// 64 x 64 icon, so the usual button icon is read in one system call. Bounded, so a header that
-// lies costs nothing.
-constexpr std::size_t kReadAhead = kTgaHeaderSize + std::size_t{4} * kSizeLimit * kSizeLimit;
+// The first read takes this much, so the usual button icon is read in one system call. Bounded,
+// so a header that lies costs nothing.
+constexpr std::size_t kReadAhead = kLargestUsualIconBytes;
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #include "platform/unwritten_bytes_posix.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstring>
 
+#include "platform/fd_io_posix.h"
 #include "platform/unique_fd_posix.h"
 
 namespace btndim {
@@ -40,17 +40,9 @@ std::optional<std::uint64_t> UnwrittenBytes(const char* meminfo) {
   if (!file.valid()) return std::nullopt;
   // The two figures come in the first twenty lines or so; the whole text is under 2 KiB.
   char text[8192];
-  std::size_t filled = 0;
-  for (;;) {
-    const ssize_t got = ::read(file.get(), text + filled, sizeof text - 1 - filled);
-    if (got < 0) return std::nullopt;
-    if (got == 0 || filled + static_cast<std::size_t>(got) == sizeof text - 1) {
-      filled += static_cast<std::size_t>(got);
-      break;
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  text[filled] = '\0';
+  const std::optional<std::size_t> filled = ReadFull(file.get(), text, sizeof text - 1);
+  if (!filled) return std::nullopt;
+  text[*filled] = '\0';
   const std::optional<std::uint64_t> dirty = KilobytesOf(text, "Dirty:");
   const std::optional<std::uint64_t> writeback = KilobytesOf(text, "Writeback:");
   if (!dirty || !writeback || *dirty > (UINT64_MAX >> 11) || *writeback > (UINT64_MAX >> 11)) {
